@@ -1,0 +1,109 @@
+#include "model.h"
+
+#include "number_text.h"
+
+#include <string>
+#include <utility>
+
+namespace quorvel {
+
+void CModel::RunCalculation()
+{
+    m_nPassFirstItem = 0;
+    m_strTypedFormula = m_strFormula;
+    if (!m_bKeepIons) {
+        m_arrModelLines.clear();
+        m_listModel.clear();
+        m_listModel.emplace_back("Quorvel Model for :");
+    }
+    PreprocessFormula();
+    ShowPlainFormula(m_strFormula);
+    if (!m_bKeepIons)
+        m_listResults.DeleteAllItems();
+
+    int lo = AtoI(m_strChargeFrom);
+    int hi = AtoI(m_strChargeTo);
+    if (lo > hi)
+        std::swap(lo, hi);
+    for (int z = lo;; ++z) {
+        m_nPassFirstItem = m_listResults.GetItemCount();
+        if (m_nRadioPos == 0)
+            RunPositiveSeries(z);
+        else
+            RunNegativeSeries(z);
+        if (z >= 2)
+            DivideByCharge(z);
+        if (z == hi)
+            break;
+    }
+
+    m_listResults.SortRealItems(1, true, 0, -1);
+    if (m_bKeepIons) {
+        MergeKeptIons();
+        UncheckKeepIons();
+    }
+    BuildModelLines();
+}
+
+void CModel::MergeKeptIons()
+{
+    const float window = static_cast<float>(AtoI(m_strChargeFrom) * 0.19);
+    float largest = 0;
+    CResultTable& rows = m_listResults;
+
+    for (int i = 0; i < rows.GetItemCount(); ++i) {
+        float mi = static_cast<float>(AtoF(rows.ItemText(i, 1)));
+        int j = i + 1;
+        while (j < rows.GetItemCount()) {
+            const float mj = static_cast<float>(AtoF(rows.ItemText(j, 1)));
+            if (!(static_cast<double>(mi) - window < mj && mj < static_cast<double>(mi) + window)) {
+                ++j;
+                continue;
+            }
+            const float ii = static_cast<float>(AtoF(rows.ItemText(i, 2)));
+            const double ij = AtoF(rows.ItemText(j, 2));
+            if (mi < mj)
+                mi = static_cast<float>(mi + (static_cast<double>(mj) - mi) * ij * 0.01f);
+            if (mi > mj)
+                mi = static_cast<float>(mi - (static_cast<double>(mi) - mj) * ii * 0.01f);
+            const float sum = static_cast<float>(ij + ii);
+            if (largest < sum)
+                largest = sum;
+            // With every merged sum 0 the bar has no length to scale: one asterisk.
+            const int n = largest > 0 ? static_cast<int>(sum * 60.0 / largest + 0.5) : 0;
+            rows.SetItemText(i, 1, FormatFixed(mi, 6));
+            rows.SetItemText(i, 2, FormatFixed(sum, 6));
+            rows.SetItemText(i, 0, rows.ItemText(i, 0) + "; " + rows.ItemText(j, 0));
+            rows.SetItemText(i, 3, std::string(1 + static_cast<std::size_t>(n > 0 ? n : 0), '*'));
+            rows.DeleteItem(j);
+        }
+    }
+
+    if (largest > 100 && rows.GetItemCount() > 0) {
+        const float f = 1 / largest;
+        for (int i = 0; i < rows.GetItemCount(); ++i)
+            rows.SetItemText(i, 2, FormatFixed(AtoF(rows.ItemText(i, 2)) * 100.0 * f, 6));
+    }
+}
+
+void CModel::BuildModelLines()
+{
+    const int count = m_listResults.GetItemCount();
+    m_arrModelLines.push_back("Quorvel Model for :" + m_strTypedFormula);
+    m_arrModelLines.push_back("Formula :" + m_strFormula);
+    m_arrModelLines.emplace_back();
+    std::string header = "Adduct ";
+    if (count > 0) {
+        const std::size_t width = m_listResults.ItemText(0, 0).size() + 3;
+        if (header.size() < width)
+            header.resize(width, ' ');
+    }
+    m_arrModelLines.push_back(header + "\t\tMass\t\tIntensity\t\tPattern");
+    for (int row = 0; row < count; ++row) {
+        const auto& r = m_listResults;
+        m_arrModelLines.push_back(r.ItemText(row, 0) + "\t" + r.ItemText(row, 1) + "\t" + r.ItemText(row, 2) + "\t" +
+                                  r.ItemText(row, 3));
+    }
+}
+
+} // namespace quorvel

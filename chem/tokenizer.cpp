@@ -1,0 +1,116 @@
+#include "model.h"
+
+#include <climits>
+#include <string>
+
+namespace quorvel {
+
+namespace {
+
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+enum class State { Start, Symbol1, Count, Symbol2 };
+
+} // namespace
+
+void CModel::AddCompositionEntry(int element, int count)
+{
+    // The array is full after the 50th entry; later entries are dropped.
+    if (m_nComposition >= kMaxComposition)
+        return;
+    m_composition[m_nComposition] = {element, count};
+    ++m_nComposition;
+    if (m_nComposition >= kMaxComposition)
+        MessageBox("Formula too long", "Formula Error");
+}
+
+int CModel::ParseFormula(const char* formula)
+{
+    const auto fail = [this] {
+        MessageBox("Bad Formula", "Formula Error");
+        return 0;
+    };
+
+    State state = State::Start;
+    char pending[3] = {0, 0, 0};
+    int current = 0;
+    long long count = 0;
+
+    for (const char* p = formula; *p != '\0'; ++p) {
+        const char c = *p;
+        switch (state) {
+        case State::Start:
+            if (!IsUpper(c))
+                return fail();
+            pending[0] = c;
+            pending[1] = 0;
+            state = State::Symbol1;
+            break;
+        case State::Symbol1:
+            if (IsUpper(c)) {
+                const int index = LookupSymbol(pending);
+                if (index == 0)
+                    return fail();
+                AddCompositionEntry(index, 1);
+                pending[0] = c;
+                pending[1] = 0;
+            } else if (IsLower(c)) {
+                pending[1] = c;
+                current = LookupSymbol(pending);
+                if (current == 0)
+                    return fail();
+                state = State::Symbol2;
+            } else if (IsDigit(c)) {
+                current = LookupSymbol(pending);
+                if (current == 0)
+                    return fail();
+                count = c - '0';
+                state = State::Count;
+            } else {
+                return fail();
+            }
+            break;
+        case State::Count:
+            if (IsUpper(c)) {
+                AddCompositionEntry(current, static_cast<int>(count));
+                pending[0] = c;
+                pending[1] = 0;
+                state = State::Symbol1;
+            } else if (IsDigit(c)) {
+                count = count * 10 + (c - '0');
+                if (count > INT_MAX)
+                    return fail();
+            } else {
+                return fail();
+            }
+            break;
+        case State::Symbol2:
+            if (IsUpper(c)) {
+                AddCompositionEntry(current, 1);
+                pending[0] = c;
+                pending[1] = 0;
+                state = State::Symbol1;
+            } else if (IsDigit(c)) {
+                count = c - '0';
+                state = State::Count;
+            } else {
+                return fail();
+            }
+            break;
+        }
+    }
+
+    if (state == State::Start)
+        return fail();
+    if (state == State::Symbol1 || state == State::Symbol2)
+        count = 1;
+    const int index = LookupSymbol(pending);
+    if (index == 0)
+        return fail();
+    AddCompositionEntry(index, static_cast<int>(count));
+    return 1;
+}
+
+} // namespace quorvel

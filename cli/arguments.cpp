@@ -1,0 +1,160 @@
+#include "arguments.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+#include <string_view>
+
+namespace quorvel::cli {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> kValueOptions = {"--adducts", "--other", "--charge", "--limit",
+                                                           "--format",  "--from",  "--output"};
+
+// CLI11 would take a value such as "-2" or "-H,Cl-" for an option of its own;
+// joining every option with the next word as --name=VALUE keeps values verbatim.
+std::vector<std::string> JoinOptionValues(int argc, const char* const* argv)
+{
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--") {
+            for (; i < argc; ++i)
+                words.emplace_back(argv[i]);
+            break;
+        }
+        std::string_view name = word;
+        if (name == "-o")
+            name = "--output";
+        const bool takesValue = std::find(kValueOptions.begin(), kValueOptions.end(), name) != kValueOptions.end();
+        if (takesValue && i + 1 < argc) {
+            words.push_back(std::string(name) + "=" + argv[i + 1]);
+            ++i;
+        } else {
+            words.emplace_back(word);
+        }
+    }
+    return words;
+}
+
+bool ApplyAdducts(const std::string& list, CliOptions& options, std::string& error)
+{
+    std::stringstream stream(list);
+    std::string item;
+    while (std::getline(stream, item, ',')) {
+        if (item == "H+")
+            options.hPlus = true;
+        else if (item == "NH4+")
+            options.nh4Plus = true;
+        else if (item == "Na+")
+            options.naPlus = true;
+        else if (item == "K+")
+            options.kPlus = true;
+        else if (item == "Other")
+            options.other = true;
+        else if (item == "-H")
+            options.hMinus = true;
+        else if (item == "Cl-")
+            options.clMinus = true;
+        else {
+            error = "--adducts: unknown adduct \"" + item + "\" (choose from H+,NH4+,Na+,K+,Other,-H,Cl-)";
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* kDescription =
+    "Isotope patterns of the ions of molecular formulas, as the Quorvel Model dialog computes them.\n"
+    "Each FORMULA is one calculation run, as if typed into the dialog and Calculate pressed.\n"
+    "A word after -- is always a formula: quorvel-cli --positive --adducts H+ -- -PVG-\n"
+    "Option values are the next word taken verbatim (--charge -2, --adducts -H,Cl-, --other \"\").";
+
+const char* kFooter = "Messages of the calculation go to standard error as CAPTION: TEXT, in order.\n"
+                      "Exit status: 0 when no message was shown, 1 when any was, 2 for a usage error\n"
+                      "or when a file cannot be read or written.";
+
+} // namespace
+
+ParsedArguments ParseArguments(int argc, const char* const* argv)
+{
+    CliOptions options;
+    std::string adducts;
+    std::string charge;
+    std::string format = "report";
+    bool negative = false;
+
+    CLI::App app(kDescription, "quorvel-cli");
+    app.footer(kFooter);
+    auto* positive = app.add_flag("--positive", options.positive, "Positive ions (H+, NH4+, Na+, K+, Other)");
+    auto* negativeFlag = app.add_flag("--negative", negative, "Negative ions (-H, Cl-); the default");
+    positive->excludes(negativeFlag);
+    app.add_option("--adducts", adducts, "Comma list of H+,NH4+,Na+,K+,Other,-H,Cl- (default: none)");
+    app.add_option("--other", options.otherFormula, "Other adduct formula (default D)");
+    app.add_option("--charge", charge, "Charge range FROM[:TO], each at most 3 characters (default 1)");
+    app.add_option("--limit", options.limit, "Intensity limit text, at most 28 characters (default 0.000001)");
+    app.add_flag("--dimer", options.dimer, "Show Dimer");
+    app.add_flag("--trimer", options.trimer, "Show Trimer");
+    app.add_flag("--keep", options.keep, "Calculate every FORMULA after the first with Keep ions set");
+    app.add_option("--format", format, "report | model | tsv | json (default report)");
+    app.add_flag("--each", options.each, "Write the output after every run, not only after the last");
+    app.add_option("--from", options.fromFile, "Read further formulas from FILE, one per line (- = standard input)");
+    app.add_option("-o,--output", options.outputFile, "Write to FILE instead of standard output");
+    app.add_option("FORMULA", options.formulas, "Formulas, one run each");
+
+    const std::vector<std::string> words = JoinOptionValues(argc, argv);
+    std::vector<std::string> reversed(words.rbegin(), words.rend());
+    ParsedArguments result;
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        result.text = app.help();
+        return result;
+    } catch (const CLI::ParseError& e) {
+        result.exitCode = 2;
+        result.text = std::string(e.what()) + "\nRun with --help for more information.\n";
+        return result;
+    }
+
+    const auto usage = [&result](const std::string& message) {
+        result.exitCode = 2;
+        result.text = "quorvel-cli: " + message + "\n";
+        return result;
+    };
+
+    std::string error;
+    if (!ApplyAdducts(adducts, options, error))
+        return usage(error);
+
+    if (!charge.empty() || app.count("--charge") > 0) {
+        const std::size_t colon = charge.find(':');
+        options.chargeFrom = charge.substr(0, colon);
+        options.chargeTo = colon == std::string::npos ? options.chargeFrom : charge.substr(colon + 1);
+    }
+    if (options.chargeFrom.size() > 3 || options.chargeTo.size() > 3)
+        return usage("--charge: a charge text holds at most 3 characters");
+    if (options.limit.size() > 28)
+        return usage("--limit: the intensity limit holds at most 28 characters");
+
+    if (format == "report")
+        options.format = OutputFormat::Report;
+    else if (format == "model")
+        options.format = OutputFormat::Model;
+    else if (format == "tsv")
+        options.format = OutputFormat::Tsv;
+    else if (format == "json")
+        options.format = OutputFormat::Json;
+    else
+        return usage("--format: choose report, model, tsv or json");
+
+    if (options.formulas.empty() && options.fromFile.empty())
+        return usage("no FORMULA given (run with --help for usage)");
+
+    result.options = std::move(options);
+    return result;
+}
+
+} // namespace quorvel::cli

@@ -1,0 +1,94 @@
+#include "batch.h"
+
+#include "output_format.h"
+
+#include <model.h>
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quorvel::cli {
+
+namespace {
+
+class CBatchModel : public CModel {
+public:
+    explicit CBatchModel(std::ostream& err) : m_err(err) {}
+
+    std::vector<Message> m_messages;
+    bool m_bAnyMessage = false;
+
+protected:
+    void MessageBox(const std::string& text, const std::string& caption) override
+    {
+        m_err << caption << ": " << text << '\n';
+        m_err.flush();
+        m_messages.push_back({caption, text});
+        m_bAnyMessage = true;
+    }
+
+private:
+    std::ostream& m_err;
+};
+
+void ApplySettings(const CliOptions& options, CModel& model)
+{
+    model.m_nRadioPos = options.positive ? 0 : 1;
+    model.m_bHplusCheck = options.hPlus;
+    model.m_bNH4plusCheck = options.nh4Plus;
+    model.m_bNaplusCheck = options.naPlus;
+    model.m_bKplusCheck = options.kPlus;
+    model.m_bOtherCheck = options.other;
+    model.m_bHminusCheck = options.hMinus;
+    model.m_bClminusCheck = options.clMinus;
+    model.m_strOther = options.otherFormula;
+    model.m_strChargeFrom = options.chargeFrom;
+    model.m_strChargeTo = options.chargeTo;
+    model.m_strIntenLimit = options.limit;
+    model.m_bShowDimer = options.dimer;
+    model.m_bShowTrimer = options.trimer;
+}
+
+} // namespace
+
+int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err)
+{
+    CBatchModel model(err);
+    ApplySettings(options, model);
+
+    bool firstRun = true;
+    bool headerWritten = false;
+    const auto write = [&] {
+        out << FormatOutput(options.format, model, model.m_messages, !headerWritten, options.each);
+        headerWritten = true;
+        model.m_messages.clear();
+    };
+    const auto run = [&](const std::string& formula) {
+        model.m_strFormula = formula;
+        model.m_bKeepIons = options.keep && !firstRun;
+        model.RunCalculation();
+        firstRun = false;
+        if (options.each)
+            write();
+    };
+
+    for (const auto& formula : options.formulas)
+        run(formula);
+    if (more != nullptr) {
+        std::string line;
+        while (std::getline(*more, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (!line.empty())
+                run(line);
+        }
+    }
+    if (!options.each && !firstRun)
+        write();
+    out.flush();
+    return model.m_bAnyMessage ? 1 : 0;
+}
+
+} // namespace quorvel::cli

@@ -1,0 +1,71 @@
+#include "output_format.h"
+
+#include <number_text.h>
+#include <report_text.h>
+
+#include <nlohmann/json.hpp>
+
+namespace quorvel::cli {
+
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string Tsv(const CModel& model, bool withHeader)
+{
+    std::string text;
+    if (withHeader)
+        text += "formula\tplain\tadduct\tmz\tintensity\n";
+    const CResultTable& rows = model.m_listResults;
+    for (int row = 0; row < rows.GetItemCount(); ++row) {
+        text += model.m_strTypedFormula + "\t" + model.m_strFormula;
+        for (int column = 0; column < 3; ++column)
+            text += "\t" + Trimmed(rows.ItemText(row, column));
+        text += "\n";
+    }
+    return text;
+}
+
+std::string Json(const CModel& model, const std::vector<Message>& messages, bool jsonLines)
+{
+    nlohmann::json rows = nlohmann::json::array();
+    const CResultTable& table = model.m_listResults;
+    for (int row = 0; row < table.GetItemCount(); ++row) {
+        rows.push_back({{"adduct", Trimmed(table.ItemText(row, 0))},
+                        {"mz", AtoF(table.ItemText(row, 1))},
+                        {"intensity", AtoF(table.ItemText(row, 2))}});
+    }
+    nlohmann::json shown = nlohmann::json::array();
+    for (const auto& message : messages)
+        shown.push_back({{"caption", message.caption}, {"text", message.text}});
+    const nlohmann::json object = {
+        {"formula", model.m_strTypedFormula}, {"plain", model.m_strFormula}, {"rows", rows}, {"messages", shown}};
+    // Formula bytes need not be UTF-8; replace what is not rather than fail.
+    return object.dump(jsonLines ? -1 : 2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+} // namespace
+
+std::string FormatOutput(OutputFormat format, const CModel& model, const std::vector<Message>& messages,
+                         bool withHeader, bool jsonLines)
+{
+    switch (format) {
+    case OutputFormat::Report:
+        return ReportText(model.m_listModel, model.m_strFormula, model.m_listResults);
+    case OutputFormat::Model:
+        return ModelText(model.m_arrModelLines);
+    case OutputFormat::Tsv:
+        return Tsv(model, withHeader);
+    case OutputFormat::Json:
+        return Json(model, messages, jsonLines);
+    }
+    return {};
+}
+
+} // namespace quorvel::cli

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "arguments.h"
+
+#include <model.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvel::cli {
+
+struct Message {
+    std::string caption;
+    std::string text;
+};
+
+// One output of the model's current state in the chosen format.
+// withHeader: the tsv header line is written once, before the first output.
+std::string FormatOutput(OutputFormat format, const CModel& model, const std::vector<Message>& messages,
+                         bool withHeader, bool jsonLines);
+
+} // namespace quorvel::cli
