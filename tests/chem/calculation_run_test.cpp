@@ -1,1 +1,262 @@
+#include "test_model.h"
+
+#include <number_text.h>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RunModel : public TestModel {
+public:
+    std::vector<std::string> shownFormulas;
+    int keepIonsUnchecked = 0;
+
+protected:
+    void ShowPlainFormula(const std::string& formula) override { shownFormulas.push_back(formula); }
+    void UncheckKeepIons() override { ++keepIonsUnchecked; }
+};
+
+void SelectPositive(RunModel& model, const char* formula, const char* from, const char* to)
+{
+    model.m_strFormula = formula;
+    model.m_nRadioPos = 0;
+    model.m_bHplusCheck = 1;
+    model.m_bNaplusCheck = 1;
+    model.m_strChargeFrom = from;
+    model.m_strChargeTo = to;
+}
+
+bool SortedByMz(const quorvel::CResultTable& rows)
+{
+    for (int r = 1; r < rows.GetItemCount(); ++r) {
+        if (quorvel::AtoF(rows.ItemText(r - 1, 1)) > quorvel::AtoF(rows.ItemText(r, 1)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(CalculationRun, TwoAdductsTwoChargesAreSortedTogether)
+{
+    RunModel model;
+    SelectPositive(model, "C6H6", "1", "2");
+    model.RunCalculation();
+
+    EXPECT_EQ(model.m_listModel,
+              (std::vector<std::string>{"Quorvel Model for :", "C6H6H", "C6H6Na", "C6H6H2", "C6H6Na2"}));
+    EXPECT_EQ(model.shownFormulas, std::vector<std::string>{"C6H6"});
+    EXPECT_TRUE(model.messages.empty());
+
+    const auto& rows = model.m_listResults;
+    ASSERT_GT(rows.GetItemCount(), 8);
+    EXPECT_TRUE(SortedByMz(rows));
+    EXPECT_EQ(rows.GetItemText(0, 0), "C6H6+(H+)2");
+    EXPECT_EQ(rows.GetItemText(0, 1), "40.031300 ");
+    EXPECT_EQ(rows.GetItemText(0, 2), "100.000000");
+    // Charge-2 rows (around 40 and 62) all come before the charge-1 rows (around 79 and 101).
+    const std::vector<std::string> order = {"C6H6+(H+)2", "C6H6+(Na+)2", "C6H6+H", "C6H6+Na"};
+    std::size_t group = 0;
+    for (int r = 0; r < rows.GetItemCount(); ++r) {
+        while (group < order.size() && rows.ItemText(r, 0) != order[group])
+            ++group;
+        ASSERT_LT(group, order.size()) << "row " << r << " " << rows.ItemText(r, 0);
+    }
+    EXPECT_EQ(group, order.size() - 1);
+    EXPECT_EQ(model.m_strFormula, "C6H6");
+    EXPECT_EQ(model.m_strTypedFormula, "C6H6");
+}
+
+TEST(CalculationRun, ChargeRangeIsReadLikeTheDialog)
+{
+    const struct {
+        const char* from;
+        const char* to;
+        std::vector<std::string> listBox;
+        const char* firstLabel;
+    } cases[] = {
+        {"3", "1", {"Quorvel Model for :", "C6H6H", "C6H6H2", "C6H6H3"}, "C6H6+(H+)3"},
+        {"", "", {"Quorvel Model for :", "C6H6H"}, "C6H6+H"},
+        {"abc", "x", {"Quorvel Model for :", "C6H6H"}, "C6H6+H"},
+        {"-0", "0", {"Quorvel Model for :", "C6H6H"}, "C6H6+H"},
+        {" 2", "2x", {"Quorvel Model for :", "C6H6H2"}, "C6H6+(H+)2"},
+    };
+    for (const auto& c : cases) {
+        RunModel model;
+        model.m_strFormula = "C6H6";
+        model.m_nRadioPos = 0;
+        model.m_bHplusCheck = 1;
+        model.m_strChargeFrom = c.from;
+        model.m_strChargeTo = c.to;
+        model.RunCalculation();
+        EXPECT_EQ(model.m_listModel, c.listBox) << c.from << ":" << c.to;
+        EXPECT_EQ(model.m_listResults.GetItemText(0, 0), c.firstLabel) << c.from << ":" << c.to;
+    }
+    // Charge 0 is not divided.
+    RunModel zero;
+    zero.m_strFormula = "C6H6";
+    zero.m_nRadioPos = 0;
+    zero.m_bHplusCheck = 1;
+    zero.m_strChargeFrom = zero.m_strChargeTo = "0";
+    zero.RunCalculation();
+    EXPECT_EQ(zero.m_listResults.GetItemText(0, 1), "79.054775");
+}
+
+TEST(CalculationRun, ModelTextBlock)
+{
+    RunModel model;
+    model.m_strFormula = "C10H22(OH)3";
+    model.m_nRadioPos = 0;
+    model.m_bHplusCheck = 1;
+    model.RunCalculation();
+    ASSERT_GE(model.m_arrModelLines.size(), 5u);
+    EXPECT_EQ(model.m_arrModelLines[0], "Quorvel Model for :C10H22(OH)3");
+    EXPECT_EQ(model.m_arrModelLines[1], "Formula :O3H25C10");
+    EXPECT_EQ(model.m_arrModelLines[2], "");
+    // "Adduct " padded to the first label's length plus 3: "O3H25C10+H" is 10 long.
+    EXPECT_EQ(model.m_arrModelLines[3], "Adduct       \t\tMass\t\tIntensity\t\tPattern");
+    EXPECT_EQ(model.m_arrModelLines[4], "O3H25C10+H\t194.188195\t100.000000\t" + std::string(60, '*'));
+    EXPECT_EQ(model.m_arrModelLines.size(), 4u + model.m_listResults.GetItemCount());
+}
+
+TEST(CalculationRun, HeaderWithoutRowsOrWithALongFirstLabel)
+{
+    RunModel model;
+    model.m_strFormula = "xyz";
+    model.RunCalculation();
+    EXPECT_EQ(model.m_listResults.GetItemCount(), 0);
+    EXPECT_EQ(model.messages, std::vector<std::string>{"Formula Error: Bad Formula"});
+    EXPECT_EQ(model.m_arrModelLines, (std::vector<std::string>{"Quorvel Model for :xyz", "Formula :xyz", "",
+                                                               "Adduct \t\tMass\t\tIntensity\t\tPattern"}));
+
+    // A label of 3 characters: "Adduct " is already longer than 3 + 3 and stays as it is.
+    RunModel shortLabel;
+    shortLabel.m_strFormula = "C";
+    shortLabel.m_nRadioPos = 0;
+    shortLabel.RunCalculation();
+    ASSERT_EQ(shortLabel.m_listResults.GetItemText(0, 0), "C+");
+    EXPECT_EQ(shortLabel.m_arrModelLines[3], "Adduct \t\tMass\t\tIntensity\t\tPattern");
+}
+
+TEST(CalculationRun, BadFormulaGivesOneMessagePerPassAndTheRunGoesOn)
+{
+    RunModel model;
+    SelectPositive(model, "c6h6", "1", "2");
+    model.RunCalculation();
+    EXPECT_EQ(model.messages.size(), 4u);
+    EXPECT_EQ(model.m_listResults.GetItemCount(), 0);
+    EXPECT_EQ(model.m_arrModelLines.size(), 4u);
+    EXPECT_EQ(model.m_listModel.size(), 5u);
+}
+
+TEST(CalculationRun, KeepIonsMergesEqualRowsAndRescales)
+{
+    RunModel single;
+    SelectPositive(single, "C6H6", "1", "1");
+    single.RunCalculation();
+    const int singleRows = single.m_listResults.GetItemCount();
+
+    RunModel model;
+    SelectPositive(model, "C6H6", "1", "1");
+    model.RunCalculation();
+    model.m_bKeepIons = 1;
+    model.RunCalculation();
+
+    EXPECT_EQ(model.keepIonsUnchecked, 1);
+    EXPECT_EQ(model.m_bKeepIons, 1) << "the member stays set until the dialog is read again";
+    EXPECT_EQ(model.m_listModel, (std::vector<std::string>{"Quorvel Model for :", "C6H6H", "C6H6Na", "C6H6H",
+                                                           "C6H6Na"}));
+    // Two model text blocks, the second listing the merged rows.
+    EXPECT_EQ(model.m_arrModelLines.size(), 2u * (4u + singleRows));
+
+    const auto& rows = model.m_listResults;
+    ASSERT_EQ(rows.GetItemCount(), singleRows);
+    EXPECT_EQ(rows.GetItemText(0, 0), "C6H6+H; C6H6+H");
+    // Merged masses are held as floats: the float nearest to 79.054775.
+    EXPECT_EQ(rows.GetItemText(0, 1), "79.054771");
+    // 200 rescaled with the float 1/200 prints just under 100.
+    EXPECT_EQ(rows.GetItemText(0, 2), "99.999998");
+    EXPECT_EQ(rows.GetItemText(0, 3), std::string(61, '*'));
+    for (int r = 0; r < singleRows; ++r) {
+        const std::string label = single.m_listResults.ItemText(r, 0);
+        EXPECT_EQ(rows.ItemText(r, 0), label + "; " + label);
+        const float mass = static_cast<float>(quorvel::AtoF(single.m_listResults.ItemText(r, 1)));
+        EXPECT_EQ(rows.ItemText(r, 1), quorvel::FormatFixed(mass, 6));
+        EXPECT_NEAR(quorvel::AtoF(rows.ItemText(r, 2)), quorvel::AtoF(single.m_listResults.ItemText(r, 2)), 2.5e-6);
+    }
+}
+
+TEST(CalculationRun, KeepIonsWindowFollowsTheFromText)
+{
+    // Charge 3 peaks lie a third apart: closer than the window 3 x 0.19, so neighbours merge.
+    RunModel model;
+    model.m_strFormula = "C6H6";
+    model.m_nRadioPos = 0;
+    model.m_bHplusCheck = 1;
+    model.m_strChargeFrom = "3";
+    model.m_strChargeTo = "3";
+    model.m_bKeepIons = 1;
+    model.RunCalculation();
+    EXPECT_EQ(model.m_listModel, std::vector<std::string>{"C6H6H3"}) << "no title line with Keep ions";
+    ASSERT_GE(model.m_listResults.GetItemCount(), 1);
+    EXPECT_EQ(model.m_listResults.GetItemText(0, 0), "C6H6+(H+)3; C6H6+(H+)3");
+    // The first row moved up toward the second by the second's intensity in percent.
+    const double moved = quorvel::AtoF(model.m_listResults.GetItemText(0, 1));
+    EXPECT_GT(moved, 27.023475);
+    EXPECT_LT(moved, 27.2);
+
+    // From 0: a window of 0, nothing merges.
+    RunModel none;
+    SelectPositive(none, "C6H6", "0", "0");
+    none.m_bKeepIons = 1;
+    none.RunCalculation();
+    for (int r = 0; r < none.m_listResults.GetItemCount(); ++r)
+        EXPECT_EQ(none.m_listResults.ItemText(r, 0).find(';'), std::string::npos);
+}
+
+TEST(CalculationRun, MergeOfZeroIntensitiesDrawsOneAsterisk)
+{
+    RunModel model;
+    for (const char* mz : {"50.000000", "50.100000", "70.000000"}) {
+        const int row = model.m_listResults.InsertItem(model.m_listResults.GetItemCount(), "a");
+        model.m_listResults.SetItemText(row, 1, mz);
+        model.m_listResults.SetItemText(row, 2, "0.000000");
+    }
+    model.m_strChargeFrom = "1";
+    model.MergeKeptIons();
+    ASSERT_EQ(model.m_listResults.GetItemCount(), 2);
+    EXPECT_EQ(model.m_listResults.GetItemText(0, 0), "a; a");
+    EXPECT_EQ(model.m_listResults.GetItemText(0, 1), "50.000000");
+    EXPECT_EQ(model.m_listResults.GetItemText(0, 2), "0.000000");
+    EXPECT_EQ(model.m_listResults.GetItemText(0, 3), "*");
+}
+
+TEST(CalculationRun, MergeMovesMassesByIntensityPercent)
+{
+    RunModel model;
+    const struct {
+        const char* mz;
+        const char* intensity;
+    } rows[] = {{"100.000000", "50.000000"}, {"100.100000", "10.000000"}, {"100.150000", "100.000000"}};
+    for (const auto& r : rows) {
+        const int row = model.m_listResults.InsertItem(model.m_listResults.GetItemCount(), "r");
+        model.m_listResults.SetItemText(row, 1, r.mz);
+        model.m_listResults.SetItemText(row, 2, r.intensity);
+    }
+    model.m_strChargeFrom = "1";
+    model.MergeKeptIons();
+    ASSERT_EQ(model.m_listResults.GetItemCount(), 1);
+    // Step by step in float: 100 + 0.1 x 10 % = 100.01; then + 0.14 x 100 % = 100.15; sums 60 and 160.
+    float mi = 100.0f;
+    mi = static_cast<float>(mi + (static_cast<double>(100.1f) - mi) * 10.0 * 0.01f);
+    mi = static_cast<float>(mi + (static_cast<double>(100.15f) - mi) * 100.0 * 0.01f);
+    EXPECT_EQ(model.m_listResults.GetItemText(0, 0), "r; r; r");
+    EXPECT_EQ(model.m_listResults.GetItemText(0, 1), quorvel::FormatFixed(mi, 6));
+    // The largest sum 160 is rescaled to 100 with the float 1/160.
+    EXPECT_EQ(model.m_listResults.GetItemText(0, 2), quorvel::FormatFixed(160.0 * 100.0 * (1 / 160.0f), 6));
+    EXPECT_EQ(model.m_listResults.GetItemText(0, 3), std::string(61, '*'));
+}

@@ -1,1 +1,138 @@
+#include <result_table.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+using quorvel::CResultTable;
+
+namespace {
+
+CResultTable Table(const std::vector<std::vector<std::string>>& rows)
+{
+    CResultTable table;
+    for (const auto& cells : rows) {
+        const int row = table.InsertItem(table.GetItemCount(), cells[0]);
+        for (int c = 1; c < static_cast<int>(cells.size()); ++c)
+            table.SetItemText(row, c, cells[c]);
+    }
+    return table;
+}
+
+std::vector<std::string> Column(const CResultTable& table, int column)
+{
+    std::vector<std::string> values;
+    for (int r = 0; r < table.GetItemCount(); ++r)
+        values.push_back(table.GetItemText(r, column));
+    return values;
+}
+
+} // namespace
+
+TEST(ResultTable, RowOperations)
+{
+    CResultTable table;
+    EXPECT_EQ(table.InsertItem(0, "b"), 0);
+    EXPECT_EQ(table.InsertItem(0, "a"), 0);
+    EXPECT_EQ(table.InsertItem(99, "c"), 2);
+    EXPECT_EQ(Column(table, 0), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(table.GetItemText(1, 1), "");
+    EXPECT_TRUE(table.SetItemText(1, 3, "***"));
+    EXPECT_FALSE(table.SetItemText(3, 0, "x"));
+    EXPECT_FALSE(table.SetItemText(0, 4, "x"));
+    EXPECT_EQ(table.GetItemText(5, 0), "");
+    EXPECT_TRUE(table.DeleteItem(0));
+    EXPECT_FALSE(table.DeleteItem(2));
+    EXPECT_EQ(Column(table, 0), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(table.GetItemText(0, 3), "***");
+    table.DeleteAllItems();
+    EXPECT_EQ(table.GetItemCount(), 0);
+}
+
+TEST(ResultTable, RealSortIsNumericAndTextSortIsByteOrder)
+{
+    CResultTable table = Table({{"b", "10.25"}, {"B", "9.5"}, {"ab", "x"}, {"a", "-1"}, {"\xe9", "1e1"}});
+    EXPECT_TRUE(table.SortRealItems(1, true, 0, -1));
+    EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"-1", "x", "9.5", "1e1", "10.25"}));
+    EXPECT_TRUE(table.SortRealItems(1, false, 0, -1));
+    EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"10.25", "1e1", "9.5", "x", "-1"}));
+    EXPECT_TRUE(table.SortTextItems(0, true, 0, -1));
+    EXPECT_EQ(Column(table, 0), (std::vector<std::string>{"B", "a", "ab", "b", "\xe9"}));
+    EXPECT_TRUE(table.SortTextItems(0, false, 0, -1));
+    EXPECT_EQ(Column(table, 0), (std::vector<std::string>{"\xe9", "b", "ab", "a", "B"}));
+}
+
+TEST(ResultTable, ShorterBarSortsFirstAndRowsMoveWhole)
+{
+    CResultTable table = Table({{"x", "1", "2", "***"}, {"y", "3", "4", "*"}, {"z", "5", "6", "**"}});
+    table.SetItemState(0, CResultTable::kStateSelected | CResultTable::kStateFocused);
+    EXPECT_TRUE(table.SortTextItems(3, true, 0, -1));
+    EXPECT_EQ(Column(table, 3), (std::vector<std::string>{"*", "**", "***"}));
+    EXPECT_EQ(Column(table, 0), (std::vector<std::string>{"y", "z", "x"}));
+    EXPECT_EQ(Column(table, 2), (std::vector<std::string>{"4", "6", "2"}));
+    EXPECT_EQ(table.GetItemState(2), CResultTable::kStateSelected | CResultTable::kStateFocused);
+    EXPECT_EQ(table.GetItemState(0), 0u);
+}
+
+TEST(ResultTable, SortRangesAndRefusals)
+{
+    CResultTable table = Table({{"d"}, {"c"}, {"b"}, {"a"}});
+    EXPECT_FALSE(table.SortTextItems(4, true, 0, -1)) << "no such column";
+    EXPECT_FALSE(table.SortTextItems(0, true, 2, 2)) << "one row";
+    EXPECT_FALSE(table.SortTextItems(0, true, 3, 1)) << "empty range";
+    EXPECT_EQ(Column(table, 0), (std::vector<std::string>{"d", "c", "b", "a"}));
+    EXPECT_TRUE(table.SortTextItems(0, true, 1, 2));
+    EXPECT_EQ(Column(table, 0), (std::vector<std::string>{"d", "b", "c", "a"}));
+
+    CResultTable empty;
+    EXPECT_FALSE(empty.SortRealItems(1, true, 0, -1));
+}
+
+TEST(ResultTable, EqualKeysAreNeverSwapped)
+{
+    // Middle pivot "5": the outer rows hold equal keys, so the partition meets them
+    // and leaves them in place; the rows keep their other cells.
+    CResultTable table = Table({{"first", "5"}, {"x", "5"}, {"second", "5"}});
+    EXPECT_TRUE(table.SortRealItems(1, true, 0, -1));
+    EXPECT_EQ(Column(table, 0), (std::vector<std::string>{"first", "x", "second"}));
+    // "5.0" and "5" are equal as reals but not as text.
+    CResultTable mixed = Table({{"a", "5.0"}, {"b", "5"}});
+    EXPECT_TRUE(mixed.SortRealItems(1, false, 0, -1));
+    EXPECT_EQ(Column(mixed, 0), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(ResultTable, SortsLargeAndAdversarialInputsCompletely)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> mass(0, 2000);
+    const struct {
+        const char* name;
+        std::vector<double> values;
+    } inputs[] = {
+        {"ascending", [] { std::vector<double> v(20000); for (int i = 0; i < 20000; ++i) v[i] = i; return v; }()},
+        {"descending", [] { std::vector<double> v(20000); for (int i = 0; i < 20000; ++i) v[i] = 20000 - i; return v; }()},
+        {"equal", std::vector<double>(20000, 1.5)},
+        {"random", [&] { std::vector<double> v(20000); for (auto& x : v) x = mass(random); return v; }()},
+        {"organ pipe", [] { std::vector<double> v(20000); for (int i = 0; i < 20000; ++i) v[i] = i < 10000 ? i : 20000 - i; return v; }()},
+    };
+    for (const auto& input : inputs) {
+        CResultTable table;
+        std::vector<CResultTable::Row> rows;
+        for (const double v : input.values)
+            rows.push_back({"r", std::to_string(v), "", ""});
+        table.AppendRows(std::move(rows));
+        for (const bool ascending : {true, false}) {
+            ASSERT_TRUE(table.SortRealItems(1, ascending, 0, -1)) << input.name;
+            std::vector<double> got;
+            for (int r = 0; r < table.GetItemCount(); ++r)
+                got.push_back(std::stod(table.ItemText(r, 1)));
+            if (ascending)
+                EXPECT_TRUE(std::is_sorted(got.begin(), got.end())) << input.name;
+            else
+                EXPECT_TRUE(std::is_sorted(got.rbegin(), got.rend())) << input.name;
+        }
+    }
+}
