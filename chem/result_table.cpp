@@ -68,8 +68,7 @@ void CResultTable::SwapRows(int a, int b)
 // is read afresh at every comparison. The smaller side is sorted by recursion
 // and the larger by the loop, so the depth stays logarithmic; the two sides
 // are disjoint, so the order in which they are sorted does not change the result.
-template <typename Key>
-bool CResultTable::SortItems(int column, bool ascending, int first, int last, Key key)
+template <typename Key> bool CResultTable::SortItems(int column, bool ascending, int first, int last, Key key)
 {
     if (column < 0 || column >= kColumnCount)
         return false;
@@ -132,7 +131,8 @@ bool CResultTable::SortRealItems(int column, bool ascending, int first, int last
 
 bool CResultTable::SortTextItems(int column, bool ascending, int first, int last)
 {
-    return SortItems(column, ascending, first, last, [](const std::string& text) -> const std::string& { return text; });
+    return SortItems(column, ascending, first, last,
+                     [](const std::string& text) -> const std::string& { return text; });
 }
 
 } // namespace quorvel

@@ -43,8 +43,7 @@ private:
         unsigned state = 0;
     };
 
-    template <typename Key>
-    bool SortItems(int column, bool ascending, int first, int last, Key key);
+    template <typename Key> bool SortItems(int column, bool ascending, int first, int last, Key key);
     void SwapRows(int a, int b);
 
     std::vector<Item> m_rows;

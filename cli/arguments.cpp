@@ -14,10 +14,14 @@ namespace {
 constexpr std::array<std::string_view, 7> kValueOptions = {"--adducts", "--other", "--charge", "--limit",
                                                            "--format",  "--from",  "--output"};
 
-// CLI11 would take a value such as "-2" or "-H,Cl-" for an option of its own;
-// joining every option with the next word as --name=VALUE keeps values verbatim.
+// CLI11 would take a value such as "-2" or "-H,Cl-" for an option of its own,
+// and reads "--name=" as a name still waiting for its value. Values that begin
+// with a dash are joined as --name=VALUE, empty ones passed as a word of their own.
 std::vector<std::string> JoinOptionValues(int argc, const char* const* argv)
 {
+    const auto takesValue = [](std::string_view name) {
+        return std::find(kValueOptions.begin(), kValueOptions.end(), name) != kValueOptions.end();
+    };
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
@@ -26,13 +30,18 @@ std::vector<std::string> JoinOptionValues(int argc, const char* const* argv)
                 words.emplace_back(argv[i]);
             break;
         }
-        std::string_view name = word;
-        if (name == "-o")
-            name = "--output";
-        const bool takesValue = std::find(kValueOptions.begin(), kValueOptions.end(), name) != kValueOptions.end();
-        if (takesValue && i + 1 < argc) {
-            words.push_back(std::string(name) + "=" + argv[i + 1]);
-            ++i;
+        const std::string_view name = word == "-o" ? std::string_view("--output") : word;
+        if (takesValue(name) && i + 1 < argc) {
+            const std::string_view value = argv[++i];
+            if (!value.empty() && value.front() == '-') {
+                words.push_back(std::string(name) + "=" + std::string(value));
+            } else {
+                words.emplace_back(name);
+                words.emplace_back(value);
+            }
+        } else if (!word.empty() && word.back() == '=' && takesValue(word.substr(0, word.size() - 1))) {
+            words.emplace_back(word.substr(0, word.size() - 1));
+            words.emplace_back();
         } else {
             words.emplace_back(word);
         }

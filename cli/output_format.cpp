@@ -34,20 +34,20 @@ std::string Tsv(const CModel& model, bool withHeader)
 
 std::string Json(const CModel& model, const std::vector<Message>& messages, bool jsonLines)
 {
-    nlohmann::json rows = nlohmann::json::array();
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     const CResultTable& table = model.m_listResults;
     for (int row = 0; row < table.GetItemCount(); ++row) {
         rows.push_back({{"adduct", Trimmed(table.ItemText(row, 0))},
                         {"mz", AtoF(table.ItemText(row, 1))},
                         {"intensity", AtoF(table.ItemText(row, 2))}});
     }
-    nlohmann::json shown = nlohmann::json::array();
+    nlohmann::ordered_json shown = nlohmann::ordered_json::array();
     for (const auto& message : messages)
         shown.push_back({{"caption", message.caption}, {"text", message.text}});
-    const nlohmann::json object = {
+    const nlohmann::ordered_json object = {
         {"formula", model.m_strTypedFormula}, {"plain", model.m_strFormula}, {"rows", rows}, {"messages", shown}};
     // Formula bytes need not be UTF-8; replace what is not rather than fail.
-    return object.dump(jsonLines ? -1 : 2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return object.dump(jsonLines ? -1 : 2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 } // namespace

@@ -70,7 +70,12 @@ TEST(AdductSeries, BenzeneExamples)
     } cases[] = {
         {1, true, kH, "C6H6+H", "C6H6H", "79.054775", {"C6H6H"}},
         {1, true, kNothing, "C6H6+", "C6H6", "78.046950", {}},
-        {1, true, [](TestModel& m) { m.m_bHplusCheck = 1, m.m_bNaplusCheck = 1; }, "C6H6+Na", "C6H6Na", "79.054775",
+        {1,
+         true,
+         [](TestModel& m) { m.m_bHplusCheck = 1, m.m_bNaplusCheck = 1; },
+         "C6H6+Na",
+         "C6H6Na",
+         "79.054775",
          {"C6H6H", "C6H6Na"}},
         {1, false, kMinusH, "C6H6-H", "C6H5", "77.039125", {"C6H5"}},
         {1, false, kNothing, "C6H6-", "C6H6", "78.046950", {}},
@@ -128,8 +133,8 @@ TEST(AdductSeries, EachAdductAloneAfterTheMolecularIon)
         EXPECT_TRUE(model.messages.empty()) << c.label;
         // The molecular ion comes first: its 8 rows, then the adduct's rows.
         ASSERT_GT(model.m_listResults.GetItemCount(), 8) << c.label;
-        EXPECT_EQ(model.m_listResults.GetItemText(7, 0), std::string("C6H6") + (c.z >= 2 ? (c.positive ? "(+)2" : "(-)2")
-                                                                                          : (c.positive ? "+" : "-")));
+        EXPECT_EQ(model.m_listResults.GetItemText(7, 0),
+                  std::string("C6H6") + (c.z >= 2 ? (c.positive ? "(+)2" : "(-)2") : (c.positive ? "+" : "-")));
         EXPECT_EQ(model.m_listResults.GetItemText(8, 0), c.label);
         if (c.mz != nullptr) {
             EXPECT_EQ(model.m_listResults.GetItemText(8, 1), c.mz) << c.label;
@@ -147,8 +152,8 @@ TEST(AdductSeries, PassOrderAndPolarity)
     model.m_bHminusCheck = model.m_bClminusCheck = 1;
     model.m_strOther = "CH3";
     model.RunPositiveSeries(1);
-    EXPECT_EQ(model.m_listModel, (std::vector<std::string>{"C6H6H", "C6H6NH4", "C6H6Na", "C6H6K", "C6H6CH3",
-                                                           "C6H6C6H6", "C6H6C6H6C6H6"}));
+    EXPECT_EQ(model.m_listModel,
+              (std::vector<std::string>{"C6H6H", "C6H6NH4", "C6H6Na", "C6H6K", "C6H6CH3", "C6H6C6H6", "C6H6C6H6C6H6"}));
     EXPECT_EQ(model.m_strAdductLabel, "(C6H6)3+");
 
     model.m_listModel.clear();
@@ -165,10 +170,8 @@ TEST(AdductSeries, DimerAndTrimerLabels)
         const char* label;
         const char* work;
     } cases[] = {
-        {1, false, "(C6H6)2+", "C6H6C6H6"},
-        {0, false, "(C6H6)2+", "C6H6C6H6"},
-        {2, false, "(C6H6)2(+)2", "C6H6C6H6"},
-        {1, true, "(C6H6)3+", "C6H6C6H6C6H6"},
+        {1, false, "(C6H6)2+", "C6H6C6H6"},       {0, false, "(C6H6)2+", "C6H6C6H6"},
+        {2, false, "(C6H6)2(+)2", "C6H6C6H6"},    {1, true, "(C6H6)3+", "C6H6C6H6C6H6"},
         {3, true, "(C6H6)3(+)3", "C6H6C6H6C6H6"},
     };
     for (const auto& c : cases) {
@@ -209,14 +212,15 @@ TEST(AdductSeries, ChargeZeroAndBelow)
     EXPECT_TRUE(minusH.listBox.empty());
 
     // Cl- at charge 0 appends Cl0 (no chlorine atom); at -1 the tokenizer refuses the sign.
-    const PassResult cl0 = RunSeries("C6H6", 0, false, [](TestModel& m) { m.m_bHminusCheck = 1, m.m_bClminusCheck = 1; });
+    const PassResult cl0 =
+        RunSeries("C6H6", 0, false, [](TestModel& m) { m.m_bHminusCheck = 1, m.m_bClminusCheck = 1; });
     EXPECT_EQ(cl0.label, "C6H6+Cl-");
     EXPECT_EQ(cl0.workFormula, "C6H6Cl0");
     EXPECT_EQ(cl0.firstMz, "78.046950");
 
     std::vector<std::string> messages;
-    const PassResult clMinus =
-        RunSeries("C6H6", -1, false, [](TestModel& m) { m.m_bHminusCheck = 1, m.m_bClminusCheck = 1; }, &messages);
+    const PassResult clMinus = RunSeries(
+        "C6H6", -1, false, [](TestModel& m) { m.m_bHminusCheck = 1, m.m_bClminusCheck = 1; }, &messages);
     EXPECT_EQ(clMinus.workFormula, "C6H6Cl-1");
     EXPECT_EQ(clMinus.rows, 0);
     EXPECT_EQ(messages, std::vector<std::string>{"Formula Error: Bad Formula"});

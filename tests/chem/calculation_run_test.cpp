@@ -168,8 +168,8 @@ TEST(CalculationRun, KeepIonsMergesEqualRowsAndRescales)
 
     EXPECT_EQ(model.keepIonsUnchecked, 1);
     EXPECT_EQ(model.m_bKeepIons, 1) << "the member stays set until the dialog is read again";
-    EXPECT_EQ(model.m_listModel, (std::vector<std::string>{"Quorvel Model for :", "C6H6H", "C6H6Na", "C6H6H",
-                                                           "C6H6Na"}));
+    EXPECT_EQ(model.m_listModel,
+              (std::vector<std::string>{"Quorvel Model for :", "C6H6H", "C6H6Na", "C6H6H", "C6H6Na"}));
     // Two model text blocks, the second listing the merged rows.
     EXPECT_EQ(model.m_arrModelLines.size(), 2u * (4u + singleRows));
 

@@ -15,8 +15,8 @@ TEST(ElementTable, LookupGivesOneBasedIndexOrZero)
     const struct {
         const char* symbol;
         int index;
-    } cases[] = {{"H", 1}, {"D", 2}, {"He", 3}, {"C", 7}, {"Cl", 18}, {"Pu", 95}, {"Na", 12}, {"Os", 77},
-                 {"CL", 0}, {"cl", 0}, {"Hx", 0}, {"Xx", 0}, {"", 0},  {"co", 0}, {"Cx", 0}, {"Uuu", 0}};
+    } cases[] = {{"H", 1},  {"D", 2},  {"He", 3}, {"C", 7},  {"Cl", 18}, {"Pu", 95}, {"Na", 12}, {"Os", 77},
+                 {"CL", 0}, {"cl", 0}, {"Hx", 0}, {"Xx", 0}, {"", 0},    {"co", 0},  {"Cx", 0},  {"Uuu", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(model.LookupSymbol(c.symbol), c.index) << c.symbol;
 }

@@ -39,8 +39,7 @@ TEST(PatternCalculator, WorkedExamples)
     EXPECT_EQ(Pattern("C"), (Rows{"12.000000|100.000000|60", "13.003355|1.120414|1"}));
     // The second peak of CH is a merge of 13C+1H and 12C+2H moved to their weighted mean.
     EXPECT_EQ(Pattern("CH"), (Rows{"13.007825|100.000000|60", "14.011218|1.135416|1", "15.017457|0.000168|0"}));
-    EXPECT_EQ(Pattern("Cl2"),
-              (Rows{"69.937705|100.000000|60", "71.934755|64.795441|39", "73.931805|10.496124|6"}));
+    EXPECT_EQ(Pattern("Cl2"), (Rows{"69.937705|100.000000|60", "71.934755|64.795441|39", "73.931805|10.496124|6"}));
 }
 
 TEST(PatternCalculator, BarIsAsterisksOnly)

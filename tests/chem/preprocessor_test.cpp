@@ -24,18 +24,10 @@ TEST(Preprocessor, WorkedExamples)
         const char* typed;
         const char* plain;
     } cases[] = {
-        {"C12H25N2Cl2", "C12H25N2Cl2"},
-        {"C10H22(OH)3", "O3H25C10"},
-        {"C6H5O.5HCl", "H10Cl5C6O"},
-        {"-PVG-", "C12H19N3O3"},
-        {"H-PVG-OH", "C12H21N3O4"},
-        {"Ph", "C6H5"},
-        {"Pro, Gly, Glu", "C12H17N3O5"},
-        {"ProGlyGlu", "C12H17N3O5"},
-        {"C2(C(CH3)3)2", "C10H18"},
-        {"(CH3)2C(C(CH3)3)2", "C11H24"},
-        {"CuSO4.5H2O", "H10O9CuS"},
-        {"Boc-Gly", "C7H12O3N"},
+        {"C12H25N2Cl2", "C12H25N2Cl2"},  {"C10H22(OH)3", "O3H25C10"}, {"C6H5O.5HCl", "H10Cl5C6O"},
+        {"-PVG-", "C12H19N3O3"},         {"H-PVG-OH", "C12H21N3O4"},  {"Ph", "C6H5"},
+        {"Pro, Gly, Glu", "C12H17N3O5"}, {"ProGlyGlu", "C12H17N3O5"}, {"C2(C(CH3)3)2", "C10H18"},
+        {"(CH3)2C(C(CH3)3)2", "C11H24"}, {"CuSO4.5H2O", "H10O9CuS"},  {"Boc-Gly", "C7H12O3N"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Preprocess(c.typed), c.plain) << c.typed;

@@ -45,8 +45,7 @@ TEST(ReportText, LayoutWithListBoxLinesAndRows)
 
 TEST(ReportText, EmptyStores)
 {
-    EXPECT_EQ(quorvel::ReportText({}, "C6H6", CResultTable()),
-              "\nIsotope Pattern Report for   : C6H6\n" + kHeader);
+    EXPECT_EQ(quorvel::ReportText({}, "C6H6", CResultTable()), "\nIsotope Pattern Report for   : C6H6\n" + kHeader);
     EXPECT_EQ(quorvel::ReportText({"Quorvel Model for :"}, "", CResultTable()),
               "Quorvel Model for \t\n\nIsotope Pattern Report for   : \n" + kHeader);
 }

@@ -112,11 +112,35 @@ TEST(ResultTable, SortsLargeAndAdversarialInputsCompletely)
         const char* name;
         std::vector<double> values;
     } inputs[] = {
-        {"ascending", [] { std::vector<double> v(20000); for (int i = 0; i < 20000; ++i) v[i] = i; return v; }()},
-        {"descending", [] { std::vector<double> v(20000); for (int i = 0; i < 20000; ++i) v[i] = 20000 - i; return v; }()},
+        {"ascending",
+         [] {
+             std::vector<double> v(20000);
+             for (int i = 0; i < 20000; ++i)
+                 v[i] = i;
+             return v;
+         }()},
+        {"descending",
+         [] {
+             std::vector<double> v(20000);
+             for (int i = 0; i < 20000; ++i)
+                 v[i] = 20000 - i;
+             return v;
+         }()},
         {"equal", std::vector<double>(20000, 1.5)},
-        {"random", [&] { std::vector<double> v(20000); for (auto& x : v) x = mass(random); return v; }()},
-        {"organ pipe", [] { std::vector<double> v(20000); for (int i = 0; i < 20000; ++i) v[i] = i < 10000 ? i : 20000 - i; return v; }()},
+        {"random",
+         [&] {
+             std::vector<double> v(20000);
+             for (auto& x : v)
+                 x = mass(random);
+             return v;
+         }()},
+        {"organ pipe",
+         [] {
+             std::vector<double> v(20000);
+             for (int i = 0; i < 20000; ++i)
+                 v[i] = i < 10000 ? i : 20000 - i;
+             return v;
+         }()},
     };
     for (const auto& input : inputs) {
         CResultTable table;

@@ -97,7 +97,8 @@ TEST(Tokenizer, FiftiethEntryWarnsOnceAndFormulaIsStillCalculated)
     // A bad character after the 50th entry still fails.
     const ParseResult bad = Parse(std::string(60, 'C') + "x");
     EXPECT_EQ(bad.result, 0);
-    EXPECT_EQ(bad.messages, (std::vector<std::string>{"Formula Error: Formula too long", "Formula Error: Bad Formula"}));
+    EXPECT_EQ(bad.messages,
+              (std::vector<std::string>{"Formula Error: Formula too long", "Formula Error: Bad Formula"}));
 }
 
 TEST(Tokenizer, DoesNotResetTheComposition)

@@ -1,1 +1,206 @@
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void Write(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Quoted(const std::string& word)
+{
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+class CliProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("quorvel-cli-test-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Result Run(const std::vector<std::string>& args, const std::string& input = "")
+    {
+        Write(dir / "stdin", input);
+        std::string command = Quoted(QUORVEL_CLI_PATH);
+        for (const auto& arg : args)
+            command += " " + Quoted(arg);
+        command += " <" + Quoted(dir / "stdin") + " >" + Quoted(dir / "stdout") + " 2>" + Quoted(dir / "stderr");
+        const int raw = std::system(command.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Read(dir / "stdout");
+        r.err = Read(dir / "stderr");
+        return r;
+    }
+
+    fs::path dir;
+};
+
+const fs::path kData = QUORVEL_TEST_DATA;
+
+} // namespace
+
+TEST_F(CliProcess, OutputsMatchTheCheckedFiles)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* file;
+        int status;
+        const char* err;
+    } cases[] = {
+        {{"--positive", "C"}, "c_positive.report", 0, ""},
+        {{"--positive", "--format", "model", "--each", "CH", "Cl2"}, "ch_cl2.model", 0, ""},
+        {{"--adducts", "-H,Cl-", "--charge", "1:2", "--format", "tsv", "C6H6"}, "benzene_negative.tsv", 0, ""},
+        {{"--positive", "--format", "json", "--each", "Cl2", "Xx"}, "cl2_bad.jsonl", 1, "Formula Error: Bad Formula\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.file;
+        EXPECT_EQ(r.out, Read(kData / c.file)) << c.file;
+        EXPECT_EQ(r.err, c.err) << c.file;
+    }
+}
+
+TEST_F(CliProcess, MessagesGoToStandardErrorInOrder)
+{
+    const Result r = Run({"--positive", "--adducts", "H+,Na+", "--format", "tsv", "c6h6", "C6H6"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Formula Error: Bad Formula\nFormula Error: Bad Formula\n");
+    EXPECT_NE(r.out.find("C6H6\tC6H6\tC6H6+H\t79.054775\t100.000000\n"), std::string::npos);
+
+    // C and NH4 25 times: 51 entries; the 50th warns and the pass is still calculated.
+    const Result tooLong = Run({"--positive", "--adducts", "H+,NH4+", "--charge", "25", "--format", "tsv", "C"});
+    EXPECT_EQ(tooLong.status, 1);
+    EXPECT_EQ(tooLong.err, "Formula Error: Formula too long\n");
+    EXPECT_NE(tooLong.out.find("\tC+(NH4+)25\t"), std::string::npos);
+}
+
+TEST_F(CliProcess, OptionValuesAreTakenVerbatim)
+{
+    // One-letter peptide codes after --.
+    const Result peptide = Run({"--positive", "--adducts", "H+", "--format", "tsv", "--", "-PVG-"});
+    EXPECT_EQ(peptide.status, 0);
+    EXPECT_NE(peptide.out.find("-PVG-\tC12H19N3O3\tC12H19N3O3+H\t"), std::string::npos);
+
+    // A negative charge and a list beginning with a dash: Cl-2 is refused by the tokenizer.
+    const Result negative = Run({"--charge", "-2", "--adducts", "-H,Cl-", "--format", "tsv", "C6H6"});
+    EXPECT_EQ(negative.status, 1);
+    EXPECT_EQ(negative.err, "Formula Error: Bad Formula\n");
+
+    // An empty Other formula adds nothing to the molecule.
+    const Result empty = Run({"--positive", "--other", "", "--adducts", "Other", "--format", "tsv", "C"});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, "formula\tplain\tadduct\tmz\tintensity\n"
+                         "C\tC\tC+\t12.000000\t100.000000\n"
+                         "C\tC\tC+\t12.000000\t100.000000\n"
+                         "C\tC\tC+\t13.003355\t1.120414\n"
+                         "C\tC\tC+\t13.003355\t1.120414\n");
+    EXPECT_EQ(Run({"--positive", "--other=", "--adducts=Other", "--format=tsv", "C"}).out, empty.out);
+
+    const Result limit = Run({"--positive", "--limit", "-1", "--format", "tsv", "C6H6"});
+    EXPECT_EQ(std::count(limit.out.begin(), limit.out.end(), '\n'), 14);
+}
+
+TEST_F(CliProcess, UsageErrors)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--bogus", "C"},
+        {"--charge"},
+        {"C", "--format"},
+        {"--format", "xml", "C"},
+        {"--adducts", "H+,Li+", "C"},
+        {"--positive", "--negative", "C"},
+        {"--charge", "1000", "C"},
+        {"--charge", "1:1000", "C"},
+        {"--limit", std::string(29, '1'), "C"},
+        {"-PVG-"},
+        {"--from", (fs::path("/nonexistent") / "formulas.txt").string()},
+    };
+    for (const auto& args : cases) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 2) << (args.empty() ? "(none)" : args[0]);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_FALSE(r.err.empty());
+    }
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"--positive", "--adducts", "--charge", "--format", "--each", "--from", "--keep", "-o"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(CliProcess, FormulasFromAFileOrStandardInput)
+{
+    Write(dir / "formulas.txt", "CH\r\n\nCl2\n");
+    const Result file = Run({"--positive", "--format", "model", "--each", "--from", (dir / "formulas.txt").string()});
+    EXPECT_EQ(file.status, 0);
+    EXPECT_EQ(file.out, Read(kData / "ch_cl2.model"));
+
+    const Result stdinRun = Run({"--positive", "--format", "model", "--each", "CH", "--from", "-"}, "Cl2\n");
+    EXPECT_EQ(stdinRun.out, Read(kData / "ch_cl2.model"));
+}
+
+TEST_F(CliProcess, WritesToAFileWhenAsked)
+{
+    const fs::path out = dir / "report.txt";
+    const Result r = Run({"--positive", "-o", out.string(), "C"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(Read(out), Read(kData / "c_positive.report"));
+
+    const Result missing = Run({"--positive", "-o", (dir / "no" / "such" / "folder.txt").string(), "C"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_FALSE(missing.err.empty());
+}
+
+TEST_F(CliProcess, KeepMergesLaterRunsAndEachWritesTheHeaderOnce)
+{
+    const Result keep = Run({"--positive", "--keep", "--format", "tsv", "C", "C"});
+    EXPECT_EQ(keep.status, 0);
+    EXPECT_EQ(keep.out, "formula\tplain\tadduct\tmz\tintensity\n"
+                        "C\tC\tC+; C+\t12.000000\t99.999998\n"
+                        "C\tC\tC+; C+\t13.003355\t1.120414\n");
+
+    const Result each = Run({"--positive", "--each", "--format", "tsv", "C", "C"});
+    const std::string rows = "C\tC\tC+\t12.000000\t100.000000\nC\tC\tC+\t13.003355\t1.120414\n";
+    EXPECT_EQ(each.out, "formula\tplain\tadduct\tmz\tintensity\n" + rows + rows);
+
+    // Without --each only the state after the last run is written.
+    const Result last = Run({"--positive", "--format", "tsv", "CH", "C"});
+    EXPECT_EQ(last.out, "formula\tplain\tadduct\tmz\tintensity\n" + rows);
+}
