@@ -1,0 +1,381 @@
+#include "list_printer.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPrintDialog>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace quorvel {
+namespace {
+
+// A rectangle given by its edges, right and bottom outside it.
+QRect EdgeRect(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, right - left, bottom - top);
+}
+
+void DrawTextLine(QPainter& dc, const QFont& font, const std::string& text, const QRect& cell, int align)
+{
+    dc.setFont(font);
+    dc.setPen(Qt::black);
+    dc.drawText(cell, align | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromUtf8(text.c_str()));
+}
+
+// A horizontal or vertical line of the given width, its end point left out.
+void Line(QPainter& dc, int x1, int y1, int x2, int y2, int width)
+{
+    const int before = width / 2;
+    if (x1 == x2) {
+        dc.fillRect(QRect(x1 - before, std::min(y1, y2), width, std::abs(y2 - y1)), Qt::black);
+    } else {
+        dc.fillRect(QRect(std::min(x1, x2), y1 - before, std::abs(x2 - x1), width), Qt::black);
+    }
+}
+
+void FrameRect(QPainter& dc, const QRect& rect)
+{
+    if (rect.width() <= 0 || rect.height() <= 0) {
+        return;
+    }
+    dc.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), Qt::black);
+    dc.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), Qt::black);
+    dc.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), Qt::black);
+    dc.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), Qt::black);
+}
+
+int Alignment(ListColumn::Format format)
+{
+    if (format == ListColumn::kCenter) {
+        return Qt::AlignHCenter;
+    }
+    return format == ListColumn::kRight ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+std::string Cut(std::string text, std::size_t limit)
+{
+    if (text.size() > limit) {
+        text.resize(limit);
+    }
+    return text;
+}
+
+bool RunListPrintDialog(QPrinter& printer, QWidget* owner)
+{
+    QPrintDialog dialog(&printer, owner);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::string FooterTime(const QDateTime& time)
+{
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d  %02d:%02d:%02d", date.day(), date.month(), date.year(),
+                  clock.hour(), clock.minute(), clock.second());
+    return text;
+}
+
+} // namespace
+
+CListPrinter::CListPrinter() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    m_printer->setPageOrientation(QPageLayout::Portrait);
+}
+
+CListPrinter::~CListPrinter() = default;
+
+void CListPrinter::Configure(const SpectrumGlobals& globals)
+{
+    m_bResizeColumns = globals.CheckRC;
+    m_bTruncateColumns = globals.CheckTC;
+    m_bColumnLines = globals.CheckCS;
+    m_bRowLines = globals.CheckLS;
+    m_bPrintHeader = globals.CheckPH;
+    m_szHeaderFace = Cut(globals.HeaderFontFace, kMaxFace);
+    m_nHeaderSize = globals.HeaderFontPointsize;
+    m_szFooterFace = Cut(globals.FooterFontFace, kMaxFace);
+    m_nFooterSize = globals.FooterFontPointsize;
+    m_szListFace = Cut(globals.ListFontFace, kMaxFace);
+    m_nListSize = globals.ListFontPointsize;
+    SetOrientation(globals.CheckPL != 0);
+    m_bFillHeader = globals.CheckPHR;
+    m_crHeaderFill = 255;
+    m_bFillFooter = globals.CheckPFR;
+    m_crFooterFill = 255;
+}
+
+bool CListPrinter::SetOrientation(bool landscape)
+{
+    if (!m_printer) {
+        return false;
+    }
+    m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return true;
+}
+
+bool CListPrinter::SelectPrinter(QWidget* owner)
+{
+    const bool chosen = m_selectPrinter ? m_selectPrinter(*m_printer, owner) : RunListPrintDialog(*m_printer, owner);
+    if (chosen) {
+        m_bHavePrinter = true;
+    }
+    // A cancelled dialog is no error of its own; PrintList then fails for want of a printer.
+    return true;
+}
+
+void CListPrinter::AutoSizeColumns()
+{
+    const int count = m_hListCtrl->GetColumnCount();
+    for (int i = 0; i < count; ++i) {
+        m_hListCtrl->AutoSizeColumn(i);
+    }
+}
+
+int CListPrinter::GetColumnTextLength(int column) const
+{
+    if (m_hListCtrl == nullptr || !m_hListCtrl->HasHeader()) {
+        return 0;
+    }
+    ListColumn header;
+    if (column < 0 || column >= m_hListCtrl->GetColumnCount()) {
+        return -1;
+    }
+    std::size_t length = 0;
+    if (m_hListCtrl->GetColumn(column, header)) {
+        length = std::min(header.title.size(), kMaxCellText);
+    }
+    const int rows = m_hListCtrl->GetItemCount();
+    for (int row = 0; row < rows; ++row) {
+        length = std::max(length, std::min(m_hListCtrl->GetItemText(row, column).size(), kMaxCellText));
+    }
+    return static_cast<int>(length);
+}
+
+int CListPrinter::ScaleFontSize(int size) const
+{
+    if (!m_bHavePrinter) {
+        return -1;
+    }
+    int screenDpi = m_nScreenDpiY;
+    if (screenDpi <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        screenDpi = screen != nullptr ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 0;
+    }
+    if (screenDpi <= 0) {
+        return -1;
+    }
+    const long long scaled = static_cast<long long>(size) * m_printer->logicalDpiY() / screenDpi;
+    return static_cast<int>(
+        std::clamp<long long>(scaled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
+{
+    if (!m_bHavePrinter && (!SelectPrinter(owner) || !m_bHavePrinter)) {
+        return false;
+    }
+    if (m_hListCtrl == nullptr || !m_hListCtrl->HasHeader()) {
+        return false;
+    }
+    if (m_bResizeColumns) {
+        AutoSizeColumns();
+    }
+    const int n = m_hListCtrl->GetColumnCount();
+    const int r = m_hListCtrl->GetItemCount();
+    m_timePrint = QDateTime::currentDateTimeUtc();
+
+    Fonts fonts;
+    fonts.hh = ScaleFontSize(m_nHeaderSize);
+    fonts.hl = ScaleFontSize(m_nListSize);
+    fonts.hf = ScaleFontSize(m_nFooterSize);
+    // A size that scales to less than a pixel gives no usable font.
+    if (fonts.hh < 1 || fonts.hl < 1 || fonts.hf < 1) {
+        return false;
+    }
+    fonts.header = FontForCellHeight(m_szHeaderFace, fonts.hh);
+    fonts.list = FontForCellHeight(m_szListFace, fonts.hl);
+    fonts.footer = FontForCellHeight(m_szFooterFace, fonts.hf);
+
+    const int cx = QFontMetrics(fonts.list, m_printer.get()).horizontalAdvance(QLatin1Char('X'));
+    std::vector<Column> columns(static_cast<std::size_t>(std::max(n, 0)));
+    for (int i = 0; i < n; ++i) {
+        ListColumn header;
+        Column& column = columns[static_cast<std::size_t>(i)];
+        if (!m_hListCtrl->GetColumn(i, header)) {
+            continue;
+        }
+        column.width = header.width != 0 ? cx * (GetColumnTextLength(i) + 1) : 0;
+        column.format = header.format;
+        column.title = Cut(header.title, kMaxCellText);
+    }
+
+    m_printer->setDocName(QString::fromUtf8(title.c_str()));
+    QPainter dc;
+    int page = 0;
+    bool newPage = true;
+    int rowsOnPage = 0;
+    int y = 0;
+    int bottom = 0;
+    for (int i = 0; i < r; ++i) {
+        if (newPage) {
+            if (page == 0) {
+                if (!dc.begin(m_printer.get())) {
+                    return false;
+                }
+            } else {
+                m_printer->newPage();
+            }
+            ++page;
+            newPage = false;
+            rowsOnPage = 0;
+            y = m_bPrintHeader ? PrintHeader(dc, 0, fonts, title) : 0;
+            y = PrintHeadings(dc, y, fonts, columns);
+            const int band = GetBandHeight(fonts.hf);
+            PrintFooter(dc, PageHeight() - band, fonts, page);
+            bottom = PageHeight() - band - 10;
+        }
+        const int next = PrintRow(dc, bottom, y, fonts, i, columns, newPage, false);
+        if (next >= 0) {
+            y = next;
+            ++rowsOnPage;
+        } else if (newPage && rowsOnPage == 0) {
+            // Not even an empty page holds this row: print what fits once and go on.
+            y = PrintRow(dc, bottom, y, fonts, i, columns, newPage, true);
+            ++rowsOnPage;
+        } else if (newPage) {
+            --i;
+        }
+    }
+    if (dc.isActive()) {
+        dc.end();
+    }
+    return true;
+}
+
+int CListPrinter::PrintHeader(QPainter& dc, int y, const Fonts& fonts, const std::string& title)
+{
+    const int W = PageWidth();
+    const int h = fonts.hh;
+    const QRect band = EdgeRect(0, y, W - 1, y + 4 * h);
+    if (m_bFillHeader) {
+        dc.fillRect(band, ToQColor(m_crHeaderFill));
+    }
+    const QFont big = FontForCellHeight(m_szHeaderFace, 2 * h);
+    DrawTextLine(dc, big, title, EdgeRect(0, y + h, W, y + 3 * h), Qt::AlignHCenter);
+    int c = y + 3 * h;
+    if (m_pModelList != nullptr) {
+        c += 2 * h;
+        for (const std::string& line : *m_pModelList) {
+            DrawTextLine(dc, big, line, EdgeRect(0, c, W, c + 2 * h), Qt::AlignLeft);
+            c += 2 * h;
+        }
+    }
+    c += h;
+    FrameRect(dc, band);
+    return c + 20;
+}
+
+int CListPrinter::PrintHeadings(QPainter& dc, int y, const Fonts& fonts, const std::vector<Column>& columns)
+{
+    const int W = PageWidth();
+    const int l = fonts.hl;
+    int x = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const Column& column = columns[i];
+        if ((m_bTruncateColumns && x + column.width > W) || x > W) {
+            break;
+        }
+        if (column.width == 0) {
+            continue;
+        }
+        const int left = x;
+        DrawTextLine(dc, fonts.list, column.title, EdgeRect(x, y, x + column.width - 1, y + l),
+                     Alignment(column.format));
+        x += column.width;
+        if (m_bColumnLines && i > 0) {
+            Line(dc, left - 2, y, left - 2, y + l + 10, 1);
+        }
+    }
+    Line(dc, 0, y + l, W, y + l, 3);
+    return y + l + 10;
+}
+
+int CListPrinter::PrintRow(QPainter& dc, int bottom, int y, const Fonts& fonts, int row,
+                           const std::vector<Column>& columns, bool& newPage, bool force)
+{
+    newPage = false;
+    if (m_hListCtrl == nullptr || !m_hListCtrl->HasHeader()) {
+        return -1;
+    }
+    const int W = PageWidth();
+    const int l = fonts.hl;
+    if (!force && y + l > bottom) {
+        newPage = true;
+        return -1;
+    }
+    if (force) {
+        dc.save();
+        dc.setClipRect(EdgeRect(0, 0, W, bottom + 10));
+    }
+    int x = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const Column& column = columns[i];
+        if ((m_bTruncateColumns && x + column.width > W) || x > W) {
+            break;
+        }
+        if (column.width == 0) {
+            continue;
+        }
+        const int left = x;
+        const std::string text = Cut(m_hListCtrl->GetItemText(row, static_cast<int>(i)), kMaxCellText);
+        DrawTextLine(dc, fonts.list, text, EdgeRect(x, y, x + column.width, y + l), Alignment(column.format));
+        x += column.width;
+        if (m_bColumnLines && i > 0) {
+            Line(dc, left - 2, y, left - 2, y + l + 6, 1);
+        }
+    }
+    if (m_bRowLines) {
+        Line(dc, 0, y + l + 3, W, y + l + 3, 1);
+    }
+    if (force) {
+        dc.restore();
+    }
+    return y + l + 6;
+}
+
+void CListPrinter::PrintFooter(QPainter& dc, int y, const Fonts& fonts, int page)
+{
+    const int W = PageWidth();
+    const int f = fonts.hf;
+    const QRect band = EdgeRect(0, y, W - 1, y + f + 4);
+    if (m_bFillFooter) {
+        dc.fillRect(band, ToQColor(m_crFooterFill));
+    }
+    DrawTextLine(dc, fonts.footer, "Page : " + std::to_string(page), EdgeRect(2, y, W / 2, y + f + 4), Qt::AlignLeft);
+    DrawTextLine(dc, fonts.footer, FooterTime(m_timePrint), EdgeRect(W / 2, y, W - 3, y + f + 4), Qt::AlignRight);
+    FrameRect(dc, band);
+}
+
+bool PrintTable(CListPrinter& printer, QWidget* owner,
+                const std::function<void(const std::string& text, const std::string& caption)>& messageBox,
+                const std::string& caption)
+{
+    if (printer.PrintList(owner, "Quorvel Model Listing")) {
+        return true;
+    }
+    if (messageBox) {
+        messageBox("Failed to Print List Control", caption);
+    }
+    return false;
+}
+
+} // namespace quorvel

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "log_font.h"
+#include "printable_list.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QPainter>
+#include <QPrinter>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// Section "Spectrum Globals" of the profile, with its defaults.
+struct SpectrumGlobals {
+    int CheckRC = 0;
+    int CheckTC = 1;
+    int CheckCS = 1;
+    int CheckLS = 0;
+    int CheckPH = 1;
+    std::string HeaderFontFace = "Times New Roman"; // "MIHeader Font Face"
+    int HeaderFontPointsize = 12;                   // "MIHeader Font pointsize"
+    std::string FooterFontFace = "Times New Roman"; // "MIFooter Font Face"
+    int FooterFontPointsize = 10;                   // "MIFooter Font pointsize"
+    std::string ListFontFace = "Times New Roman";   // "MIList Font Face"
+    int ListFontPointsize = 10;                     // "MIList Font pointsize"
+    int CheckPL = 0;
+    int CheckPHR = 0;
+    int CheckPFR = 0;
+};
+
+// Prints a report list as a paged table: header band with the title and the
+// model list box lines, column headings, rows, and a footer with the page
+// number and the job's date and time (UTC). Holds its printer from the first
+// print dialog that chose one to its end, so later prints ask nothing.
+class CListPrinter {
+public:
+    // The print dialog step: true when the user chose a printer. Tests replace it.
+    using SelectPrinterStep = std::function<bool(QPrinter& printer, QWidget* owner)>;
+
+    static constexpr std::size_t kMaxFace = 254;
+    static constexpr std::size_t kMaxCellText = 254;
+
+    CListPrinter();
+    virtual ~CListPrinter();
+    CListPrinter(const CListPrinter&) = delete;
+    CListPrinter& operator=(const CListPrinter&) = delete;
+
+    // Applies the options in the order OnInitDialog reads them.
+    void Configure(const SpectrumGlobals& globals);
+
+    // Prints the list; false when there is no printer (the dialog was
+    // cancelled), no list, a font size that gives no font, or the job cannot start.
+    bool PrintList(QWidget* owner, const std::string& title);
+    // Orientation of the printer settings; false when there are none.
+    bool SetOrientation(bool landscape);
+
+    // A cell height in printer pixels from a size in screen pixels; -1 without a printer or screen.
+    int ScaleFontSize(int size) const;
+    bool HasPrinter() const { return m_bHavePrinter; }
+    // The printer settings and, once chosen, the printer (m_hDevMode and m_hPrinterDC).
+    QPrinter& Printer() { return *m_printer; }
+
+    CPrintableList* m_hListCtrl = nullptr;
+    int m_bResizeColumns = 0;
+    int m_bPrintHeader = 1;
+    int m_bTruncateColumns = 1;
+    int m_bColumnLines = 1;
+    int m_bRowLines = 0;
+    int m_bFillHeader = 0;
+    int m_bFillFooter = 0;
+    std::string m_szHeaderFace = "Arial";
+    std::string m_szFooterFace = "Arial";
+    std::string m_szListFace = "Arial";
+    int m_nHeaderSize = 10;
+    int m_nFooterSize = 10;
+    int m_nListSize = 10;
+    ColorRef m_crHeaderFill = 0xFFFFFF;
+    ColorRef m_crFooterFill = 0xFFFFFF;
+    const std::vector<std::string>* m_pModelList = nullptr;
+
+    SelectPrinterStep m_selectPrinter; // the standard print dialog unless replaced
+    int m_nScreenDpiY = 0;             // 0: the primary screen's
+
+private:
+    struct Column {
+        int width = 0;
+        ListColumn::Format format = ListColumn::kLeft;
+        std::string title;
+    };
+    struct Fonts {
+        QFont header;
+        QFont list;
+        QFont footer;
+        int hh = 0;
+        int hl = 0;
+        int hf = 0;
+    };
+
+    bool SelectPrinter(QWidget* owner);
+    void AutoSizeColumns();
+    int GetColumnTextLength(int column) const;
+    static int GetBandHeight(int fontHeight) { return fontHeight + 4; }
+    int PrintHeader(QPainter& dc, int y, const Fonts& fonts, const std::string& title);
+    int PrintHeadings(QPainter& dc, int y, const Fonts& fonts, const std::vector<Column>& columns);
+    int PrintRow(QPainter& dc, int bottom, int y, const Fonts& fonts, int row, const std::vector<Column>& columns,
+                 bool& newPage, bool force);
+    void PrintFooter(QPainter& dc, int y, const Fonts& fonts, int page);
+    int PageWidth() const { return m_printer->width(); }
+    int PageHeight() const { return m_printer->height(); }
+
+    std::unique_ptr<QPrinter> m_printer;
+    bool m_bHavePrinter = false;
+    QDateTime m_timePrint;
+};
+
+// Print Table: PrintList with the title "Quorvel Model Listing"; on failure
+// messageBox("Failed to Print List Control", caption), caption being the
+// application's name.
+bool PrintTable(CListPrinter& printer, QWidget* owner,
+                const std::function<void(const std::string& text, const std::string& caption)>& messageBox,
+                const std::string& caption);
+
+} // namespace quorvel

@@ -1,0 +1,173 @@
+#include "model_drawing.h"
+
+#include "number_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace quorvel {
+namespace {
+
+int Trunc(double value)
+{
+    int pixel = 0;
+    ToPixel(value, pixel);
+    return pixel;
+}
+
+bool Finite(double a, double b)
+{
+    return std::isfinite(a) && std::isfinite(b);
+}
+
+} // namespace
+
+QFont DefaultDeviceFont(int dpiY)
+{
+    LogFont description;
+    description.lfFaceName = "Liberation Sans";
+    description.lfHeight = -MulDiv(dpiY, 10, 72);
+    description.lfWidth = 0;
+    description.lfWeight = 400;
+    return CreateFontIndirect(description);
+}
+
+QFont CreatePrintFont(const LogFont& logFont, int dpiY)
+{
+    LogFont description = logFont;
+    description.lfHeight = -MulDiv(dpiY, logFont.lfHeight, 72);
+    return CreateFontIndirect(description);
+}
+
+void DrawModel(QPainter& painter, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales)
+{
+    CGdiCanvas canvas(painter);
+    DrawModel(canvas, page, dpiY, model, scales);
+}
+
+void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales)
+{
+    const int W = page.width();
+    const int H = page.height();
+    const SpectrumStyle& style = model.style;
+
+    canvas.SelectFont(DefaultDeviceFont(dpiY));
+    canvas.SetTextColor(Qt::black);
+    canvas.SetTextAlign(CGdiCanvas::kLeftTop);
+    const QSize dddd = canvas.GetTextExtent("dddd");
+    const int a = dddd.width();
+    const int b = dddd.height();
+    if (model.rows == nullptr || model.rows->GetItemCount() == 0) {
+        return;
+    }
+    const CResultTable& rows = *model.rows;
+    const int n = rows.GetItemCount();
+    const int first = AtoI(rows.ItemText(0, 1));
+    const int last = AtoI(rows.ItemText(n - 1, 1));
+    const long long range = static_cast<long long>(last) - first + 6;
+    const int count = static_cast<int>(
+        std::clamp<long long>(range, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    const std::int64_t x0 = static_cast<std::int64_t>(first) - 1;
+
+    canvas.TextOut(2 * a, b, "Quorvel Isotope Model for : " + model.typedFormula);
+    canvas.TextOut(3 * a, 2 * b, "Formula : " + model.formula);
+
+    canvas.SelectFont(CreatePrintFont(style.logFont, dpiY));
+    canvas.SetTextColor(ToQColor(style.fontColor));
+    canvas.SetTextAlign(CGdiCanvas::kCenterTop);
+    const CanvasPen axisPen = MakePen(style.penColors[kIon4], style.lineThickness);
+    const CanvasPen oldPen = canvas.SelectPen(axisPen);
+
+    const QSize dd = canvas.GetTextExtent("dd");
+    const int c = dd.width();
+    const int h = dd.height();
+    const int B = H - 2 * b;
+    const int X0 = a + c;
+    const int Y0 = B - h;
+
+    canvas.MoveTo(X0, Y0);
+    canvas.LineTo(X0, 3 * b + h);
+    canvas.MoveTo(X0, Y0);
+    canvas.LineTo(W - a - c, Y0);
+
+    const int P = B - 2 * h - 3 * b;
+    const float s = static_cast<float>(P / 10);
+    for (int j = 0; j <= 10; ++j) {
+        const int y = Trunc(static_cast<float>(Y0) - static_cast<float>(j) * s);
+        canvas.MoveTo(X0, y);
+        canvas.LineTo(a + 5, y);
+        canvas.TextOut(a - c, Trunc(static_cast<float>(Y0 - h / 2) - static_cast<float>(j) * s), ItoA(10 * j));
+    }
+    for (int j = 1; j <= 20; ++j) {
+        const int y = Trunc(static_cast<float>(Y0) - static_cast<float>(j) * s * 0.5f);
+        canvas.MoveTo(X0, y);
+        canvas.LineTo(a + c / 2, y);
+    }
+
+    // With the first row's integer m/z 6 or more above the last row's there is
+    // no mass range to scale: the axes stand, but no peak has a place.
+    const bool haveRange = count > 0;
+    const double xs = haveRange ? static_cast<double>(W - 2 * a - 2 * c) / count : 0.0;
+    const double ys = P * 0.01;
+    scales.m_dScaleX = xs;
+    scales.m_dScaleY = ys;
+
+    canvas.TextOut(W - a, B, "m/z");
+
+    const int O = model.spectrumLeft + a;
+    float labelEnd = 0.0f;
+    for (int k = 0; k < count; ++k) {
+        const std::int64_t v = x0 + k;
+        if ((count > 20 && v % 2 != 0) || (count > 100 && v % 10 != 0) || (count > 200 && v % 20 != 0)) {
+            continue;
+        }
+        const float x = static_cast<float>(static_cast<double>(v - x0 + 1) * xs + O);
+        canvas.MoveTo(Trunc(x), B - h);
+        canvas.LineTo(Trunc(x), B - h / 2);
+        const std::string label = FormatFixed(static_cast<double>(v), 0);
+        const QSize extent = canvas.GetTextExtent(label);
+        if (static_cast<float>(extent.width()) + labelEnd < x) {
+            canvas.TextOut(Trunc(x), B - extent.height() / 2, label);
+            labelEnd = x + 4;
+        }
+    }
+
+    canvas.SelectPen(MakePen(style.penColors[kIon0], style.lineThickness));
+    int adductEnd = 0;
+    for (int r = 0; haveRange && r < n; ++r) {
+        if (rows.ItemText(r, 1).empty()) {
+            break;
+        }
+        const std::string& adduct = rows.ItemText(r, 0);
+        const IonClass ion = IonClassOf(adduct);
+        canvas.SelectPen(MakePen(style.penColors[ion], style.lineThickness));
+        canvas.SetTextColor(ToQColor(style.LabelColor(ion)));
+
+        const double m = AtoF(rows.ItemText(r, 1));
+        const double intensity = AtoF(rows.ItemText(r, 2));
+        const float x = static_cast<float>((m - static_cast<double>(x0) + 1) * xs + O);
+        const float ytop = static_cast<float>(Y0 - intensity * ys);
+        if (!Finite(x, ytop)) {
+            continue;
+        }
+        canvas.MoveTo(Trunc(x), Y0);
+        canvas.LineTo(Trunc(x), Trunc(ytop));
+        if (intensity == 100.0) {
+            canvas.TextOut(Trunc(x), Trunc(ytop - h), FormatFixed(m, 4, 4));
+            const QSize extent = canvas.GetTextExtent(adduct);
+            canvas.SetTextAlign(CGdiCanvas::kLeftTop);
+            if (static_cast<float>(adductEnd + 1) < x) {
+                canvas.TextOut(Trunc(x + 2.0), Trunc(ytop), adduct);
+            } else {
+                canvas.TextOut(Trunc(x + 2.0), Trunc(ytop + extent.height()), adduct);
+            }
+            canvas.SetTextAlign(CGdiCanvas::kCenterTop);
+            adductEnd = Trunc(extent.width() + x);
+        }
+    }
+    canvas.SelectPen(oldPen);
+}
+
+} // namespace quorvel

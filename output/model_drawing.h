@@ -1,0 +1,39 @@
+#pragma once
+
+#include "gdi_canvas.h"
+#include "result_table.h"
+#include "spectrum_style.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QSize>
+
+#include <string>
+
+namespace quorvel {
+
+// What the printed and copied spectrum reads from the dialog.
+struct ModelDrawing {
+    const CResultTable* rows = nullptr; // m_listResults, in display order
+    std::string typedFormula;           // m_strTypedFormula
+    std::string formula;                // m_strFormula
+    SpectrumStyle style;
+    int spectrumLeft = 0; // m_rcSpectrum left
+};
+
+// The font the picture starts with, where a device has a default font of its
+// own: Liberation Sans (metric twin of Arial) at 10 points for dpiY.
+QFont DefaultDeviceFont(int dpiY);
+
+// m_pPrintFont: the spectrum font with its height read as points at dpiY; the
+// character width stays in pixels.
+QFont CreatePrintFont(const LogFont& logFont, int dpiY);
+
+// The spectrum laid out over a whole page of page.width() x page.height()
+// device pixels at dpiY dots per inch: the two model text lines, axes and
+// scales, one line per row and the labels of 100 % peaks. Draws nothing when
+// there are no rows. Leaves its scales in scales, which the wheel then uses.
+void DrawModel(QPainter& painter, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales);
+void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales);
+
+} // namespace quorvel

@@ -1,0 +1,34 @@
+#include "model_print.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+
+namespace quorvel {
+
+bool RunModelPrintDialog(QPrinter& printer, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setMinMax(1, 1);
+    dialog.setFromTo(1, 1);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool PrintModel(QPrinter& printer, QWidget* parent, const ModelDrawing& model, SpectrumScales& scales,
+                const PrintDialogStep& dialog)
+{
+    if (!dialog || !dialog(printer, parent)) {
+        return false;
+    }
+    printer.setDocName(QStringLiteral("test"));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return false;
+    }
+    DrawModel(painter, QSize(printer.width(), printer.height()), printer.logicalDpiY(), model, scales);
+    painter.end();
+    return true;
+}
+
+} // namespace quorvel

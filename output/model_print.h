@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model_drawing.h"
+
+#include <QPrinter>
+#include <QWidget>
+
+#include <functional>
+
+namespace quorvel {
+
+// The print dialog step: true when the user chose to print. Tests replace it.
+using PrintDialogStep = std::function<bool(QPrinter& printer, QWidget* parent)>;
+
+// The standard print dialog with the page range held at 1 to 1.
+bool RunModelPrintDialog(QPrinter& printer, QWidget* parent);
+
+// Print Model: the dialog, then one page (document "test") with DrawModel on
+// the printer's page at its resolution. False when the dialog was cancelled
+// or the job could not start. A QPrinter(QPrinter::HighResolution) made for
+// the call serves.
+bool PrintModel(QPrinter& printer, QWidget* parent, const ModelDrawing& model, SpectrumScales& scales,
+                const PrintDialogStep& dialog = RunModelPrintDialog);
+
+} // namespace quorvel

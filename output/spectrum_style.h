@@ -1,0 +1,56 @@
+#pragma once
+
+#include "log_font.h"
+
+#include <array>
+#include <functional>
+#include <string_view>
+
+namespace quorvel {
+
+// The adduct colour classes; each names its profile value "Ion0".."Ion4".
+enum IonClass { kIon0 = 0, kIon1 = 1, kIon2 = 2, kIon3 = 3, kIon4 = 4 };
+
+// The class of a peak from its adduct label: Na (kIon1), K (kIon3),
+// NH4 or Cl (kIon2), anything else kIon0. A match at the label's first
+// character does not count, since the label starts with the molecule.
+IonClass IonClassOf(std::string_view adductLabel);
+
+// "Ion0".."Ion4".
+const char* IonProfileName(int ion);
+// Profile default of a class's pen and of its label text; they differ for kIon0 and kIon2.
+ColorRef IonPenDefault(int ion);
+ColorRef IonLabelDefault(int ion);
+
+// What a spectrum drawing takes from the dialog.
+struct SpectrumStyle {
+    LogFont logFont;        // m_logFont
+    ColorRef fontColor = 0; // m_crFontColor: axis texts
+    // The colours of m_pPenIon0..m_pPenIon4 as CreateIonPens last made them.
+    std::array<ColorRef, 5> penColors = {IonPenDefault(0), IonPenDefault(1), IonPenDefault(2), IonPenDefault(3),
+                                         IonPenDefault(4)};
+    int lineThickness = 2; // m_nLineThickness; 0 or less draws one pixel wide
+    // Label text colour of a class, read from the profile at each call
+    // (GetProfileInt("QUORVEL", IonProfileName(ion), IonLabelDefault(ion))).
+    // Empty: the defaults.
+    std::function<ColorRef(int ion)> labelColor;
+
+    ColorRef LabelColor(int ion) const { return labelColor ? labelColor(ion) : IonLabelDefault(ion); }
+};
+
+// m_dScaleX and m_dScaleY: what the latest drawing on any device left for the wheel.
+// m_dScaleX stays 0 until a drawing finds a usable mass range.
+struct SpectrumScales {
+    double m_dScaleX = 0.0;
+    double m_dScaleY = 0.0;
+};
+
+// m_rcSpectrum in client pixels; right and bottom are the edges themselves.
+struct SpectrumRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+} // namespace quorvel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "gdi_canvas.h"
+#include "result_table.h"
+#include "spectrum_style.h"
+
+#include <QPainter>
+
+namespace quorvel {
+
+// The on-screen stick spectrum, drawn from the rows in list order inside
+// rcSpectrum (client pixels): axes, ticks and labels, one line per row in
+// its class's pen, and the mass and adduct labels of every 100 % peak.
+// Call from the dialog's paintEvent on a painter of the dialog. Writes
+// scales (m_dScaleY is 0 when there are no rows; m_dScaleX is kept then,
+// and set to 0 when the first and last rows give no mass range).
+void PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
+                   const SpectrumStyle& style, SpectrumScales& scales);
+void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rcSpectrum, const CResultTable& rows,
+                   const SpectrumStyle& style, SpectrumScales& scales);
+
+} // namespace quorvel

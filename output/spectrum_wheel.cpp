@@ -1,0 +1,46 @@
+#include "spectrum_wheel.h"
+
+#include "number_text.h"
+
+#include <cmath>
+#include <string>
+
+namespace quorvel {
+
+bool RescaleOnWheel(CResultTable& rows, int pointerX, int delta, const SpectrumRect& rcSpectrum,
+                    const SpectrumScales& scales)
+{
+    const int n = rows.GetItemCount();
+    if (n == 0 || delta == 0 || !std::isfinite(scales.m_dScaleX) || scales.m_dScaleX <= 0.0) {
+        return false;
+    }
+    const int a = AtoI(rows.ItemText(0, 1));
+    const double p =
+        (static_cast<double>(a) - 1) + (static_cast<double>(pointerX) - rcSpectrum.left - 22) / scales.m_dScaleX;
+    if (!std::isfinite(p)) {
+        return false;
+    }
+    std::string leftLabel;
+    for (int i = 0; i < n; ++i) {
+        if (AtoF(rows.ItemText(i, 1)) < p) {
+            leftLabel = rows.ItemText(i, 0);
+            continue;
+        }
+        if (rows.ItemText(i, 0) == leftLabel) {
+            continue;
+        }
+        double v = AtoF(rows.ItemText(i, 2));
+        if (delta > 0) {
+            v = v * 0.9090909090909091;
+        } else {
+            v = v * 1.1;
+            if (v > 100) {
+                break;
+            }
+        }
+        rows.SetItemText(i, 2, FormatFixed(v, 6, 15));
+    }
+    return true;
+}
+
+} // namespace quorvel

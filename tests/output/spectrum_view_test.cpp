@@ -1,0 +1,361 @@
+#include "output_testing.h"
+#include "spectrum_view.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <string>
+
+using namespace quorvel;
+using namespace quorvel::testing;
+
+namespace {
+
+// The frame that the one-row figures below assume: 570 pixels of mass axis
+// over N = 6 give 95 pixels per m/z unit, 260 of intensity 2.6 per percent.
+constexpr SpectrumRect kFrame{5, 300, 605, 600};
+constexpr SpectrumRect kWideFrame{5, 300, 2005, 600};
+
+struct Drawing {
+    QImage image;
+    std::vector<DrawnLine> lines;
+    std::vector<DrawnText> texts;
+};
+
+Drawing Draw(const CResultTable& rows, const SpectrumRect& frame, SpectrumScales& scales,
+             const SpectrumStyle& style = SpectrumStyle())
+{
+    Drawing drawing;
+    drawing.image = QImage(frame.right + 20, frame.bottom + 20, QImage::Format_RGB32);
+    drawing.image.fill(Qt::white);
+    QPainter painter(&drawing.image);
+    RecordingCanvas canvas(painter);
+    PaintSpectrum(canvas, frame, rows, style, scales);
+    painter.end();
+    drawing.lines = canvas.lines;
+    drawing.texts = canvas.texts;
+    return drawing;
+}
+
+// Mass ticks: short lines down from the mass axis.
+std::vector<DrawnLine> MassTicks(const Drawing& drawing, const SpectrumRect& frame)
+{
+    std::vector<DrawnLine> ticks;
+    for (const DrawnLine& line : drawing.lines) {
+        if (line.Vertical() && line.from.y() == frame.bottom - 22 && line.to.y() == frame.bottom - 15) {
+            ticks.push_back(line);
+        }
+    }
+    return ticks;
+}
+
+// A peak: a line up from the mass axis.
+std::vector<DrawnLine> Peaks(const Drawing& drawing, const SpectrumRect& frame)
+{
+    std::vector<DrawnLine> peaks;
+    for (const DrawnLine& line : drawing.lines) {
+        if (line.Vertical() && line.from.y() == frame.bottom - 22 && line.to.y() < line.from.y() &&
+            line.from.x() != frame.left + 22) {
+            peaks.push_back(line);
+        }
+    }
+    return peaks;
+}
+
+// Two rows whose integer m/z give the range count N, the first at 253.1.
+CResultTable RangeRows(int count)
+{
+    const std::string last = std::to_string(253 + count - 6) + ".100000";
+    return MakeRows({{"C6H6+H", "253.100000", "100.000000", "*"}, {"C6H6+H", last, "1.000000", "*"}});
+}
+
+QColor Rgb(ColorRef color)
+{
+    return ToQColor(color);
+}
+
+} // namespace
+
+class SpectrumViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void oneRowPeakAxesAndLabels();
+    void labelColoursComeFromTheProfileReader();
+    void colourClassOfAdductLabels_data();
+    void colourClassOfAdductLabels();
+    void peakPenFollowsColourClass();
+    void overlappingBasePeakLabelsDrop_data();
+    void overlappingBasePeakLabelsDrop();
+    void largeRangesThinTheMassTicks_data();
+    void largeRangesThinTheMassTicks();
+    void tickLabelsKeepTheirDistance();
+    void reversedRangeDrawsNoPeaks_data();
+    void reversedRangeDrawsNoPeaks();
+    void emptyListDrawsNothing();
+};
+
+void SpectrumViewTest::oneRowPeakAxesAndLabels()
+{
+    const CResultTable rows = MakeRows({{"C6H6+H", "79.054775", "100.000000", "******"}});
+    SpectrumScales scales;
+    const Drawing drawing = Draw(rows, kFrame, scales);
+
+    QCOMPARE(scales.m_dScaleX, 95.0);
+    QCOMPARE(scales.m_dScaleY, 2.6);
+
+    // Peak at L + 22 + 1.054775 x 95 = 127.2, from the axis up to T + 18.
+    const std::vector<DrawnLine> peaks = Peaks(drawing, kFrame);
+    QCOMPARE(peaks.size(), std::size_t(1));
+    QCOMPARE(peaks[0].from, QPoint(127, 578));
+    QCOMPARE(peaks[0].to, QPoint(127, 318));
+    QCOMPARE(peaks[0].color, Rgb(0xFF0000));
+    // The pixels: a 2-pixel blue stick at x = 127, nothing beside it.
+    const QColor blue(0, 0, 255);
+    for (const int y : {330, 450, 576}) {
+        QCOMPARE(drawing.image.pixelColor(127, y), blue);
+        QCOMPARE(drawing.image.pixelColor(126, y), blue);
+        QCOMPARE(drawing.image.pixelColor(124, y), QColor(Qt::white));
+        QCOMPARE(drawing.image.pixelColor(129, y), QColor(Qt::white));
+    }
+
+    // Ticks 78 to 83 at 95-pixel steps, the last at R - 8 - scale.
+    const std::vector<DrawnLine> ticks = MassTicks(drawing, kFrame);
+    QCOMPARE(ticks.size(), std::size_t(6));
+    QCOMPARE(ticks.front().from.x(), 27);
+    QCOMPARE(ticks.back().from.x(), 605 - 8 - 95);
+    const std::vector<std::string> tickLabels = {"78", "79", "80", "81", "82", "83"};
+    QCOMPARE(RecordingCanvas::TextsAt(drawing.texts, 600 - 17), tickLabels);
+
+    const std::vector<std::string> intensityLabels = {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"};
+    std::vector<std::string> left;
+    for (const DrawnText& text : drawing.texts) {
+        if (text.at.x() == 9) {
+            left.push_back(text.text);
+        }
+    }
+    QCOMPARE(left, intensityLabels);
+
+    // Base-peak labels: mass above the peak, adduct to its right, both in the
+    // label colour of the H+ class (green while the profile has none).
+    const DrawnText* mass = RecordingCanvas::Find(drawing.texts, "79.0548");
+    QVERIFY(mass != nullptr);
+    QCOMPARE(mass->at, QPoint(127, 318 - 14));
+    QCOMPARE(mass->align, CGdiCanvas::kCenterTop);
+    QCOMPARE(mass->color, Rgb(0x00FF00));
+    const DrawnText* adduct = RecordingCanvas::Find(drawing.texts, "C6H6+H");
+    QVERIFY(adduct != nullptr);
+    QCOMPARE(adduct->at, QPoint(129, 318));
+    QCOMPARE(adduct->align, CGdiCanvas::kLeftTop);
+    QCOMPARE(adduct->color, Rgb(0x00FF00));
+
+    const DrawnText* axisName = RecordingCanvas::Find(drawing.texts, "m/z");
+    QVERIFY(axisName != nullptr);
+    QCOMPARE(axisName->color, QColor(Qt::black));
+}
+
+void SpectrumViewTest::labelColoursComeFromTheProfileReader()
+{
+    const CResultTable rows = MakeRows({{"C6H6+H", "79.054775", "100.000000", "*"},
+                                        {"C6H6+Na", "101.036719", "100.000000", "*"},
+                                        {"C6H6+H", "80.058130", "6.6", "*"}});
+    SpectrumStyle style;
+    std::vector<int> asked;
+    style.labelColor = [&asked](int ion) {
+        asked.push_back(ion);
+        return ColorRef(0x000010 * (ion + 1));
+    };
+    SpectrumScales scales;
+    const Drawing drawing = Draw(rows, kFrame, scales, style);
+
+    // Read afresh for every row, so a colour stored meanwhile shows at once.
+    QCOMPARE(asked, (std::vector<int>{kIon0, kIon1, kIon0}));
+    QCOMPARE(RecordingCanvas::Find(drawing.texts, "C6H6+Na")->color, Rgb(0x000020));
+    QCOMPARE(RecordingCanvas::Find(drawing.texts, "101.0367")->color, Rgb(0x000020));
+    QCOMPARE(RecordingCanvas::Find(drawing.texts, "C6H6+H")->color, Rgb(0x000010));
+}
+
+void SpectrumViewTest::colourClassOfAdductLabels_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("ion");
+    QTest::newRow("sodium, charge 2") << "C6H6+(Na+)2" << int(kIon1);
+    QTest::newRow("sodium") << "C6H6+Na" << int(kIon1);
+    QTest::newRow("formula ending in Na, H+") << "C6H5Na+H" << int(kIon1);
+    QTest::newRow("protonated") << "C6H6+H" << int(kIon0);
+    QTest::newRow("deprotonated") << "C6H6-H" << int(kIon0);
+    QTest::newRow("chloride") << "C6H6+Cl-" << int(kIon2);
+    QTest::newRow("ammonium") << "C6H6+NH4" << int(kIon2);
+    QTest::newRow("potassium") << "C6H6+K" << int(kIon3);
+    QTest::newRow("potassium before sodium test fails") << "C6H6K+H" << int(kIon3);
+    QTest::newRow("match at the first character does not count") << "Na+H" << int(kIon0);
+    QTest::newRow("sodium wins over chloride") << "NaCl+Na" << int(kIon1);
+    QTest::newRow("empty") << "" << int(kIon0);
+}
+
+void SpectrumViewTest::colourClassOfAdductLabels()
+{
+    QFETCH(QString, label);
+    QFETCH(int, ion);
+    QCOMPARE(int(IonClassOf(label.toStdString())), ion);
+}
+
+void SpectrumViewTest::peakPenFollowsColourClass()
+{
+    const CResultTable rows = MakeRows({{"C6H6+H", "79.1", "50.0", "*"},
+                                        {"C6H6+Na", "80.1", "50.0", "*"},
+                                        {"C6H6+Cl-", "81.1", "50.0", "*"},
+                                        {"C6H6+K", "82.1", "50.0", "*"}});
+    SpectrumStyle style;
+    style.penColors = {0x000001, 0x000002, 0x000003, 0x000004, 0x000005};
+    SpectrumScales scales;
+    const Drawing drawing = Draw(rows, kFrame, scales, style);
+    const std::vector<DrawnLine> peaks = Peaks(drawing, kFrame);
+    QCOMPARE(peaks.size(), std::size_t(4));
+    QCOMPARE(peaks[0].color, Rgb(0x000001));
+    QCOMPARE(peaks[1].color, Rgb(0x000002));
+    QCOMPARE(peaks[2].color, Rgb(0x000003));
+    QCOMPARE(peaks[3].color, Rgb(0x000004));
+    // The axes in the "Ion4" pen; the ticks in the pen the painter had.
+    QCOMPARE(drawing.lines[0].color, Rgb(0x000005));
+    QCOMPARE(drawing.lines[1].color, Rgb(0x000005));
+    QCOMPARE(MassTicks(drawing, kFrame).front().color, QColor(Qt::black));
+}
+
+void SpectrumViewTest::overlappingBasePeakLabelsDrop_data()
+{
+    QTest::addColumn<QString>("secondMass");
+    QTest::addColumn<bool>("lower");
+    QTest::newRow("close: one line lower") << "79.500000" << true;
+    QTest::newRow("far: same line") << "79.990000" << false;
+}
+
+void SpectrumViewTest::overlappingBasePeakLabelsDrop()
+{
+    QFETCH(QString, secondMass);
+    QFETCH(bool, lower);
+    const CResultTable rows = MakeRows(
+        {{"C6H6+H", "79.054775", "100.000000", "*"}, {"C6H6+Na", secondMass.toStdString(), "100.000000", "*"}});
+    SpectrumScales scales;
+    const Drawing drawing = Draw(rows, kFrame, scales);
+    const DrawnText* first = RecordingCanvas::Find(drawing.texts, "C6H6+H");
+    const DrawnText* second = RecordingCanvas::Find(drawing.texts, "C6H6+Na");
+    QVERIFY(first != nullptr && second != nullptr);
+    const double x = 27 + (secondMass.toDouble() - 78) * 95;
+    const bool overlaps = !(static_cast<int>(127.203625 + first->extent.width()) + 1 < x);
+    QCOMPARE(overlaps, lower);
+    QCOMPARE(second->at.x(), static_cast<int>(x + 2));
+    QCOMPARE(second->at.y(), lower ? 318 + second->extent.height() : 318);
+}
+
+void SpectrumViewTest::largeRangesThinTheMassTicks_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("every");
+    QTest::newRow("N = 100: every k") << 100 << 100 << 1;
+    QTest::newRow("N = 101: even k") << 101 << 51 << 2;
+    QTest::newRow("N = 200: even k") << 200 << 100 << 2;
+    QTest::newRow("N = 201: every tenth k") << 201 << 21 << 10;
+    QTest::newRow("N = 206: every tenth k") << 206 << 21 << 10;
+}
+
+void SpectrumViewTest::largeRangesThinTheMassTicks()
+{
+    QFETCH(int, count);
+    QFETCH(int, ticks);
+    QFETCH(int, every);
+    SpectrumScales scales;
+    const Drawing drawing = Draw(RangeRows(count), kWideFrame, scales);
+    const std::vector<DrawnLine> drawn = MassTicks(drawing, kWideFrame);
+    QCOMPARE(int(drawn.size()), ticks);
+    const double scale = (2005.0 - 5 - 30) / count;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        QCOMPARE(drawn[i].from.x(), static_cast<int>(27 + static_cast<double>(i) * every * scale));
+    }
+    if (every == 10) {
+        // Counted from x0 = 252: the labels 252, 262, 272, ...
+        std::vector<std::string> expected;
+        for (int i = 0; i < ticks; ++i) {
+            expected.push_back(std::to_string(252 + 10 * i));
+        }
+        QCOMPARE(RecordingCanvas::TextsAt(drawing.texts, 600 - 17), expected);
+    }
+}
+
+void SpectrumViewTest::tickLabelsKeepTheirDistance()
+{
+    // 60 ticks over 570 pixels: labels of three digits cannot all stand. A
+    // label is drawn only when its width plus the previous label's tick
+    // position plus 4 pixels is less than its own tick position.
+    SpectrumScales scales;
+    const Drawing drawing = Draw(RangeRows(60), kFrame, scales);
+    QCOMPARE(MassTicks(drawing, kFrame).size(), std::size_t(60));
+    const QFontMetrics metrics(CreateFontIndirect(SpectrumStyle().logFont), &drawing.image);
+    std::vector<std::string> expected;
+    std::vector<int> expectedX;
+    double end = 0.0;
+    for (int k = 0; k < 60; ++k) {
+        const double x = 27 + k * (570.0 / 60);
+        const std::string label = std::to_string(252 + k);
+        if (metrics.horizontalAdvance(QString::fromStdString(label)) + end < x) {
+            expected.push_back(label);
+            expectedX.push_back(static_cast<int>(x));
+            end = x + 4;
+        }
+    }
+    QVERIFY(expected.size() > 3 && expected.size() < 60);
+    QCOMPARE(RecordingCanvas::TextsAt(drawing.texts, 600 - 17), expected);
+    std::vector<int> drawnX;
+    for (const DrawnText& text : drawing.texts) {
+        if (text.at.y() == 600 - 17) {
+            drawnX.push_back(text.at.x());
+        }
+    }
+    QCOMPARE(drawnX, expectedX);
+}
+
+void SpectrumViewTest::reversedRangeDrawsNoPeaks_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("N = 0") << "85.000000"
+                           << "79.054775";
+    QTest::newRow("N below 0") << "500.000000"
+                               << "79.054775";
+}
+
+void SpectrumViewTest::reversedRangeDrawsNoPeaks()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    const CResultTable rows = MakeRows(
+        {{"C6H6+Na", first.toStdString(), "100.000000", "*"}, {"C6H6+H", last.toStdString(), "100.000000", "*"}});
+    SpectrumScales scales;
+    scales.m_dScaleX = 12.5;
+    const Drawing drawing = Draw(rows, kFrame, scales);
+    QCOMPARE(scales.m_dScaleX, 0.0);
+    QVERIFY(MassTicks(drawing, kFrame).empty());
+    QVERIFY(Peaks(drawing, kFrame).empty());
+    QVERIFY(RecordingCanvas::Find(drawing.texts, "C6H6+H") == nullptr);
+    // Axes and the intensity scale still stand, all inside the frame.
+    QCOMPARE(drawing.lines.size(), std::size_t(2 + 11 + 10));
+    const QRect frame(QPoint(kFrame.left, kFrame.top), QPoint(kFrame.right, kFrame.bottom));
+    for (const DrawnLine& line : drawing.lines) {
+        QVERIFY(frame.contains(line.from) && frame.contains(line.to));
+    }
+}
+
+void SpectrumViewTest::emptyListDrawsNothing()
+{
+    SpectrumScales scales{7.5, 3.0};
+    const Drawing drawing = Draw(CResultTable(), kFrame, scales);
+    QVERIFY(drawing.lines.empty());
+    QVERIFY(drawing.texts.empty());
+    QCOMPARE(scales.m_dScaleY, 0.0);
+    QCOMPARE(scales.m_dScaleX, 7.5);
+}
+
+QUORVEL_OUTPUT_TEST_MAIN(SpectrumViewTest)
+#include "spectrum_view_test.moc"
