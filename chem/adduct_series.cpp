@@ -130,12 +130,14 @@ void CModel::RunPositiveSeries(int z)
     const auto pass = [&](void (CModel::*addPass)(int)) {
         (this->*addPass)(z);
         m_strFormula = f;
+        ++m_nPassesDone;
     };
     if (m_bHplusCheck) {
         pass(&CModel::AddProtonAdduct);
     } else {
         AddMolecularIon(z, true);
         m_strFormula = f;
+        ++m_nPassesDone;
     }
     if (m_bNH4plusCheck)
         pass(&CModel::AddAmmoniumAdduct);
@@ -154,14 +156,18 @@ void CModel::RunPositiveSeries(int z)
 void CModel::RunNegativeSeries(int z)
 {
     const std::string f = m_strFormula;
-    if (m_bHminusCheck)
+    if (m_bHminusCheck) {
         AddDeprotonated(z);
-    else
+        m_nPassesDone += z < 1 ? 0 : 1;
+    } else {
         AddMolecularIon(z, false);
+        ++m_nPassesDone;
+    }
     m_strFormula = f;
     if (m_bClminusCheck) {
         AddChlorideAdduct(z);
         m_strFormula = f;
+        ++m_nPassesDone;
     }
 }
 

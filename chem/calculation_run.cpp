@@ -25,6 +25,14 @@ void CModel::RunCalculation()
     int hi = AtoI(m_strChargeTo);
     if (lo > hi)
         std::swap(lo, hi);
+    m_bCancelled = false;
+    m_nPassesDone = 0;
+    m_nPassesTotal = 0;
+    for (int z = lo;; ++z) {
+        m_nPassesTotal += PassesPerChargeState(z);
+        if (z == hi)
+            break;
+    }
     for (int z = lo;; ++z) {
         m_nPassFirstItem = m_listResults.GetItemCount();
         if (m_nRadioPos == 0)
@@ -43,6 +51,14 @@ void CModel::RunCalculation()
         UncheckKeepIons();
     }
     BuildModelLines();
+}
+
+std::int64_t CModel::PassesPerChargeState(int z) const
+{
+    if (m_nRadioPos == 0)
+        return 1 + (m_bNH4plusCheck != 0) + (m_bNaplusCheck != 0) + (m_bKplusCheck != 0) + (m_bOtherCheck != 0) +
+               (m_bShowDimer != 0) + (m_bShowTrimer != 0);
+    return (m_bHminusCheck && z < 1 ? 0 : 1) + (m_bClminusCheck != 0);
 }
 
 void CModel::MergeKeptIons()

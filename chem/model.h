@@ -1,6 +1,7 @@
 #pragma once
 
 #include "element_table.h"
+#include "pattern_builder.h"
 #include "result_table.h"
 
 #include <cstdint>
@@ -14,15 +15,6 @@ namespace quorvel {
 struct CompositionEntry {
     int element;
     int count;
-};
-
-// One peak of a pattern under construction. lowerMass and upperMass equal
-// mass except in the middle of a merge.
-struct PeakRecord {
-    double mass;
-    float intensity;
-    double lowerMass;
-    double upperMass;
 };
 
 // One term of a preprocessed formula: text = symbol + countText. Counts are
@@ -41,7 +33,7 @@ struct FormulaTerm {
 class CModel {
 public:
     static constexpr int kMaxComposition = 50;
-    static constexpr int kMaxPeaks = 5000;
+    static constexpr int kMaxPeaks = CPatternBuilder::kMaxPeaks;
     static constexpr std::size_t kWorkFormulaLength = 80;
 
     CModel();
@@ -81,6 +73,16 @@ public:
     std::string m_strAdductLabel;
     std::string m_strTypedFormula;
     int m_nPassFirstItem = 0;
+
+    // Progress of the current run: passes done and passes planned; a
+    // cancelled run calculates no further pass.
+    std::int64_t m_nPassesDone = 0;
+    std::int64_t m_nPassesTotal = 0;
+    bool m_bCancelled = false;
+    // Passes go on from the pattern of the leading entries they share.
+    bool m_bReusePatterns = true;
+    // Contributions (isotope x peak products) computed since construction.
+    std::int64_t m_nContributions = 0;
 
     // The stores.
     CResultTable m_listResults;
@@ -140,11 +142,25 @@ protected:
     virtual void ShowPlainFormula(const std::string& /*formula*/) {}
     // Keep ions has been applied; the dialog clears its box.
     virtual void UncheckKeepIons() {}
+    // Asked after every atom step of a pass; true cancels the run. Cheap by
+    // default; a front end may show progress here and process its events.
+    virtual bool PollCancel() { return false; }
 
 private:
+    // Pattern states after each composition entry of the last pass, so a pass
+    // that shares leading entries with it (the molecule) starts from there.
+    struct PatternCache {
+        float threshold = 0;
+        std::vector<CompositionEntry> entries;
+        std::vector<CPatternBuilder::State> states;
+    };
+
+    std::int64_t PassesPerChargeState(int z) const;
     void RunAdductPass(const std::string& atoms, const std::string& suffix);
     void ScanText(const std::string& text, bool multiplied, std::int64_t multiplier);
     void FinishTerm(bool multiplied, std::int64_t multiplier);
+
+    PatternCache m_patternCache;
 };
 
 } // namespace quorvel

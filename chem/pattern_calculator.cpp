@@ -3,6 +3,7 @@
 #include "number_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -19,49 +20,22 @@ float Threshold(const std::string& limitText)
     return limit;
 }
 
-// Index of the newest peak whose open window (mass +- 0.4) holds m, or -1.
-int FindMergePeak(const PeakRecord* peaks, int count, double m)
+bool SameBits(float a, float b)
 {
-    for (int k = count - 1; k >= 0; --k) {
-        if (peaks[k].mass - 0.4 < m && m < peaks[k].mass + 0.4)
-            return k;
-    }
-    return -1;
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-void MergeInto(PeakRecord& p, double m, double w)
+bool SameEntry(const CompositionEntry& a, const CompositionEntry& b)
 {
-    if (m != p.mass) {
-        double upperWeight = 0;
-        double lowerWeight = 0;
-        if (m > p.upperMass) {
-            p.upperMass = m;
-            upperWeight = w;
-            lowerWeight = p.intensity;
-        } else if (m < p.lowerMass) {
-            p.lowerMass = m;
-            lowerWeight = w;
-            upperWeight = p.intensity;
-        }
-        const double weights = upperWeight + lowerWeight;
-        if (weights != 0) {
-            const double mass = (p.upperMass - p.lowerMass) / weights * upperWeight + p.lowerMass;
-            p.mass = mass;
-            p.lowerMass = mass;
-            p.upperMass = mass;
-        } else {
-            // Both weights underflowed to 0: the mean is undefined, keep the mass.
-            p.lowerMass = p.mass;
-            p.upperMass = p.mass;
-        }
-    }
-    p.intensity = static_cast<float>(static_cast<double>(p.intensity) + w);
+    return a.element == b.element && a.count == b.count;
 }
 
 } // namespace
 
 void CModel::CalculatePattern()
 {
+    if (m_bCancelled)
+        return;
     const float threshold = Threshold(m_strIntenLimit);
 
     LinkIsotopes();
@@ -71,76 +45,58 @@ void CModel::CalculatePattern()
     if (!ParseFormula(text.c_str()))
         return;
 
-    std::vector<PeakRecord> current;
-    std::vector<PeakRecord> next;
     try {
-        current.resize(kMaxPeaks);
-        next.resize(kMaxPeaks);
+        CPatternBuilder builder(threshold);
+
+        // Go on from the longest run of leading entries this pass shares with the last one.
+        PatternCache& cache = m_patternCache;
+        std::size_t shared = 0;
+        if (m_bReusePatterns && SameBits(cache.threshold, threshold)) {
+            while (shared < cache.entries.size() && shared < static_cast<std::size_t>(m_nComposition) &&
+                   SameEntry(cache.entries[shared], m_composition[shared]))
+                ++shared;
+        }
+        cache.threshold = threshold;
+        cache.entries.resize(shared);
+        cache.states.resize(shared);
+        if (shared > 0)
+            builder.SetState(cache.states[shared - 1]);
+
+        const auto cancelled = [this] {
+            if (PollCancel())
+                m_bCancelled = true;
+            return m_bCancelled;
+        };
+        for (int e = static_cast<int>(shared); e < m_nComposition; ++e) {
+            const ElementRecord& element = m_elements[m_composition[e].element - 1];
+            const CPatternBuilder::Status status = builder.AddAtoms(element, m_composition[e].count, cancelled);
+            m_nContributions += builder.TakeContributions();
+            if (status == CPatternBuilder::Status::TooLarge) {
+                MessageBox("Pattern too large", "MEM Error");
+                return;
+            }
+            if (status == CPatternBuilder::Status::Cancelled)
+                return;
+            cache.entries.push_back(m_composition[e]);
+            cache.states.push_back(builder.GetState());
+        }
+
+        const CPatternBuilder::State& result = builder.GetState();
+        const int resultCount = result.resultCount;
+        if (resultCount == 0)
+            return;
+        std::vector<PeakRecord> peaks(result.peaks.begin(), result.peaks.begin() + resultCount);
+        float maximum = peaks[0].intensity;
+        for (const auto& peak : peaks)
+            maximum = std::max(maximum, peak.intensity);
+        if (maximum > 0) {
+            for (auto& peak : peaks)
+                peak.intensity = static_cast<float>(1.0 / maximum * peak.intensity * 100.0);
+        }
+        AddPeakRows(resultCount, 100.0f, peaks.data());
     } catch (const std::bad_alloc&) {
         MessageBox("Out of Memory!", "MEM Error");
-        return;
     }
-
-    int currentCount = 1;
-    int start = 0;
-    int resultCount = 0;
-    current[0] = {0.0, 1.0f, 0.0, 0.0};
-
-    for (int e = 0; e < m_nComposition; ++e) {
-        const ElementRecord& element = m_elements[m_composition[e].element - 1];
-        for (int atom = 0; atom < m_composition[e].count; ++atom) {
-            int nextCount = 0;
-            for (int i = 0; i < element.isotopeCount; ++i) {
-                const IsotopeRecord& isotope = element.firstIsotope[i];
-                for (int k = start; k < currentCount; ++k) {
-                    const double m = isotope.mass + current[k].mass;
-                    const double w = static_cast<double>(isotope.abundance) * static_cast<double>(current[k].intensity);
-                    const int match = FindMergePeak(next.data(), nextCount, m);
-                    if (match >= 0) {
-                        MergeInto(next[match], m, w);
-                    } else {
-                        if (nextCount >= kMaxPeaks) {
-                            MessageBox("Pattern too large", "MEM Error");
-                            return;
-                        }
-                        next[nextCount++] = {m, static_cast<float>(w), m, m};
-                    }
-                }
-            }
-
-            start = 0;
-            if (nextCount >= 11) {
-                int first = -1;
-                int last = -1;
-                for (int k = 0; k < nextCount; ++k) {
-                    if (next[k].intensity > threshold) {
-                        if (first < 0)
-                            first = k;
-                        last = k;
-                    }
-                }
-                if (first >= 0) {
-                    nextCount = last + 1;
-                    start = first;
-                }
-            }
-            std::swap(current, next);
-            currentCount = nextCount;
-            resultCount = nextCount;
-        }
-    }
-
-    if (resultCount == 0)
-        return;
-
-    float maximum = current[0].intensity;
-    for (int k = 1; k < resultCount; ++k)
-        maximum = std::max(maximum, current[k].intensity);
-    if (maximum > 0) {
-        for (int k = 0; k < resultCount; ++k)
-            current[k].intensity = static_cast<float>(1.0 / maximum * current[k].intensity * 100.0);
-    }
-    AddPeakRows(resultCount, 100.0f, current.data());
 }
 
 void CModel::AddPeakRows(int peakCount, float scaleMax, const PeakRecord* peaks)

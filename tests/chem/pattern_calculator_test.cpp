@@ -145,3 +145,13 @@ TEST(PatternCalculator, AddPeakRowsScalesBarsToTheGivenMaximum)
     EXPECT_EQ(model.Rows(), (std::vector<std::string>{"x|1.000000|50.000000|" + std::string(60, '*'),
                                                       "x|2.000000|0.400000|", "x|3.000000|1.250000|**"}));
 }
+
+TEST(PatternCalculator, PatternBeyondFiveThousandPeaksStopsThePass)
+{
+    std::vector<std::string> messages;
+    // Untrimmed hydrogen: n atoms give n + 1 peaks.
+    EXPECT_TRUE(Pattern("H5000", "-1", &messages).empty());
+    EXPECT_EQ(messages, std::vector<std::string>{"MEM Error: Pattern too large"});
+    EXPECT_EQ(Pattern("H4999", "-1", &messages).size(), 5000u);
+    EXPECT_TRUE(messages.empty());
+}

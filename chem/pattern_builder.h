@@ -1,0 +1,88 @@
+#pragma once
+
+#include "element_table.h"
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace quorvel {
+
+// One peak of a pattern under construction. lowerMass and upperMass equal
+// mass except in the middle of a merge.
+struct PeakRecord {
+    double mass;
+    float intensity;
+    double lowerMass;
+    double upperMass;
+};
+
+// Builds an isotope pattern atom by atom: every contribution merges into the
+// newest peak whose open window (mass +- 0.4) holds it, or becomes a new peak;
+// patterns of 11 or more peaks are trimmed at the threshold.
+//
+// The merge lookup gives exactly the peak a backward scan from the newest peak
+// gives, without the scan: while the peaks' masses rise with their index (the
+// usual case) the matching peaks form one run of indices, found from the last
+// position; otherwise a grid of 0.4 u buckets holds the candidates.
+class CPatternBuilder {
+public:
+    static constexpr int kMaxPeaks = 5000;
+
+    enum class Status { Ok, TooLarge, Cancelled };
+
+    // The state between atom steps, enough to go on from it later.
+    struct State {
+        std::vector<PeakRecord> peaks; // the current pattern
+        int start = 0;
+        int resultCount = 0;
+    };
+
+    explicit CPatternBuilder(float threshold, bool plainScan = false);
+
+    // Adds `count` atoms of an element (linked isotopes). `cancelled` is asked
+    // after every atom step; a true answer stops the pattern.
+    Status AddAtoms(const ElementRecord& element, int count, const std::function<bool()>& cancelled = {});
+
+    const State& GetState() const { return m_state; }
+    void SetState(const State& state) { m_state = state; }
+    float Threshold() const { return m_threshold; }
+    // Contributions (isotope x peak products) computed since the last call.
+    std::int64_t TakeContributions() { return std::exchange(m_contributions, 0); }
+    // Atom steps that needed the bucket lookup (masses out of order).
+    std::int64_t BucketSteps() const { return m_bucketSteps; }
+
+private:
+    Status AtomStep(const ElementRecord& element);
+    int FindMatch(double m);
+    int FindMatchInBuckets(double m) const;
+    void EnterBucketMode(const ElementRecord& element);
+    void MergeInto(int index, double m, double w);
+    void LinkToBucket(int index);
+    void UnlinkFromBucket(int index, int bucket);
+    int BucketOf(double m) const;
+
+    float m_threshold;
+    bool m_plainScan;
+    State m_state;
+    const ElementRecord* m_element = nullptr;
+    std::vector<PeakRecord> m_next;
+    int m_nextCount = 0;
+    std::int64_t m_contributions = 0;
+    std::int64_t m_bucketSteps = 0;
+
+    // Sorted mode: masses of m_next rise with the index; m_hint is the last answer.
+    bool m_sorted = true;
+    int m_hint = -1;
+
+    // Bucket mode.
+    double m_bucketBase = 0;
+    std::vector<int> m_bucketHead;
+    std::vector<std::uint32_t> m_bucketStamp;
+    std::vector<int> m_peakBucket;
+    std::vector<int> m_peakLink;
+    std::uint32_t m_stamp = 0;
+};
+
+} // namespace quorvel
