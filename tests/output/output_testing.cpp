@@ -100,12 +100,17 @@ QString PdfText(const QString& path, int page)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-int PdfPageCount(const QString& path)
+QString PdfInfo(const QString& path)
 {
     QProcess process;
     process.start(QStringLiteral(QUORVEL_PDFINFO), {path});
     process.waitForFinished(-1);
-    const QString info = QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPageCount(const QString& path)
+{
+    const QString info = PdfInfo(path);
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }

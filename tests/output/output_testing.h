@@ -71,6 +71,7 @@ CResultTable MakeRows(std::initializer_list<std::vector<std::string>> rows);
 bool HavePopplerTools();
 QString PdfText(const QString& path, int page = 0);
 int PdfPageCount(const QString& path);
+QString PdfInfo(const QString& path);
 
 QString TestDataPath(const QString& name);
 

@@ -1,6 +1,209 @@
 #include "output_testing.h"
-class T : public QObject {
+#include "report_file.h"
+#include "report_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+
+using namespace quorvel;
+using namespace quorvel::testing;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+std::string SmallReport()
+{
+    const CResultTable rows = MakeRows({{"C6H6+(H+)2", "40.031026 ", "100.000000", "****************"},
+                                        {"C6H6+H", "79.054775", "100.000000", "****************"},
+                                        {"C6H6+H", "80.058130", "6.607512", "*"}});
+    return ReportText({"Quorvel Model for :", "C6H6H", "C6H6H2"}, "C6H6", rows);
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Runs the action while the Save As dialog is open, then closes it with accept or reject.
+QString RunSaveAs(const std::function<void(QFileDialog&)>& action, bool accept)
+{
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (dialog != nullptr && dialog->isVisible()) {
+                action(*dialog);
+                QDialog* box = dialog;
+                accept ? box->accept() : box->reject();
+                return;
+            }
+        }
+    });
+    return ChooseReportPath(nullptr);
+}
+
+} // namespace
+
+class ReportFileTest : public QObject {
     Q_OBJECT
+
+private slots:
+    void writesTheReportBytes();
+    void replacesAnOlderFileKeepingItsPermissions();
+    void writesThroughASymbolicLink();
+    void failuresTellWhichBox_data();
+    void failuresTellWhichBox();
+    void fullDiskKeepsTheOldFile();
+    void saveAsDialogOffersIsotopeTxt();
+    void saveAsDialogAddsTheTxtSuffix();
 };
-QUORVEL_OUTPUT_TEST_MAIN(T)
+
+void ReportFileTest::writesTheReportBytes()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("isotope.txt"));
+    QCOMPARE(WriteReportFile(path, SmallReport()), ReportWrite::kWritten);
+    QCOMPARE(ReadAll(path), ReadAll(TestDataPath(QStringLiteral("report_c6h6.txt"))));
+    QCOMPARE(Entries(folder.path()), QStringList{QStringLiteral("isotope.txt")});
+    QVERIFY(ReportWriteMessage(ReportWrite::kWritten).text.isEmpty());
+}
+
+void ReportFileTest::replacesAnOlderFileKeepingItsPermissions()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("isotope.txt"));
+    WriteFile(path, QByteArray(5000, 'x'));
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, permissions));
+
+    QCOMPARE(WriteReportFile(path, "short\n"), ReportWrite::kWritten);
+    QCOMPARE(ReadAll(path), QByteArray("short\n"));
+    QCOMPARE(QFile::permissions(path) & ~QFile::Permissions(0x0700), permissions);
+    QCOMPARE(Entries(folder.path()), QStringList{QStringLiteral("isotope.txt")});
+}
+
+void ReportFileTest::writesThroughASymbolicLink()
+{
+    QTemporaryDir folder;
+    const QString real = folder.filePath(QStringLiteral("real.txt"));
+    const QString link = folder.filePath(QStringLiteral("link.txt"));
+    WriteFile(real, "old\n");
+    QVERIFY(QFile::link(real, link));
+    QCOMPARE(WriteReportFile(link, "new\n"), ReportWrite::kWritten);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(ReadAll(real), QByteArray("new\n"));
+}
+
+void ReportFileTest::failuresTellWhichBox_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("text");
+    const QString cannot = QStringLiteral("Invalid drive or directory");
+    QTest::newRow("folder does not exist")
+        << "/nonexistent-quorvel-folder/isotope.txt" << int(ReportWrite::kCannotCreate) << cannot;
+    QTest::newRow("a file where the folder should be")
+        << "{tmp}/plain.txt/isotope.txt" << int(ReportWrite::kCannotCreate) << cannot;
+    QTest::newRow("the name of a folder") << "{tmp}" << int(ReportWrite::kCannotCreate) << cannot;
+    QTest::newRow("empty name") << "" << int(ReportWrite::kCannotCreate) << cannot;
+    QTest::newRow("full disk") << "/dev/full" << int(ReportWrite::kWriteFailed)
+                               << "Error writing the file: nothing was saved";
+}
+
+void ReportFileTest::failuresTellWhichBox()
+{
+    QFETCH(QString, path);
+    QFETCH(int, result);
+    QFETCH(QString, text);
+    QTemporaryDir folder;
+    WriteFile(folder.filePath(QStringLiteral("plain.txt")), "plain\n");
+    path.replace(QStringLiteral("{tmp}"), folder.path());
+
+    const ReportWrite written = WriteReportFile(path, SmallReport());
+    QCOMPARE(int(written), result);
+    const FileErrorMessage message = ReportWriteMessage(written);
+    QCOMPARE(message.text, text);
+    QCOMPARE(message.caption, QStringLiteral("File error"));
+    QCOMPARE(ReadAll(folder.filePath(QStringLiteral("plain.txt"))), QByteArray("plain\n"));
+}
+
+void ReportFileTest::fullDiskKeepsTheOldFile()
+{
+    // A file size limit fails the writes after the file was made, as a full disk does.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("isotope.txt"));
+    WriteFile(path, "the good report\n");
+
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ReportWrite written = WriteReportFile(path, std::string(100000, '*'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(written, ReportWrite::kWriteFailed);
+    QCOMPARE(ReadAll(path), QByteArray("the good report\n"));
+    QCOMPARE(Entries(folder.path()), QStringList{QStringLiteral("isotope.txt")});
+}
+
+void ReportFileTest::saveAsDialogOffersIsotopeTxt()
+{
+    QStringList filters;
+    QString suffix;
+    QString selected;
+    bool asksBeforeReplacing = false;
+    bool saves = false;
+    const QString path = RunSaveAs(
+        [&](QFileDialog& dialog) {
+            filters = dialog.nameFilters();
+            suffix = dialog.defaultSuffix();
+            selected = QFileInfo(dialog.selectedFiles().value(0)).fileName();
+            asksBeforeReplacing = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+            saves = dialog.acceptMode() == QFileDialog::AcceptSave;
+        },
+        false);
+    QVERIFY(path.isEmpty());
+    QCOMPARE(filters, (QStringList{QStringLiteral("All Files (*.*)"), QStringLiteral("Text files (*.txt)")}));
+    QCOMPARE(suffix, QStringLiteral("txt"));
+    QCOMPARE(selected, QStringLiteral("isotope.txt"));
+    QVERIFY(asksBeforeReplacing);
+    QVERIFY(saves);
+}
+
+void ReportFileTest::saveAsDialogAddsTheTxtSuffix()
+{
+    QTemporaryDir folder;
+    const QString path = RunSaveAs(
+        [&](QFileDialog& dialog) {
+            dialog.setDirectory(folder.path());
+            dialog.selectFile(QStringLiteral("results"));
+        },
+        true);
+    QCOMPARE(path, folder.filePath(QStringLiteral("results.txt")));
+}
+
+QUORVEL_OUTPUT_TEST_MAIN(ReportFileTest)
 #include "report_file_test.moc"
