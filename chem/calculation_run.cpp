@@ -26,6 +26,7 @@ void CModel::RunCalculation()
     if (lo > hi)
         std::swap(lo, hi);
     m_bCancelled = false;
+    m_patternCache = {};
     m_nPassesDone = 0;
     m_nPassesTotal = 0;
     for (int z = lo;; ++z) {

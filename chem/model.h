@@ -156,11 +156,14 @@ private:
     };
 
     std::int64_t PassesPerChargeState(int z) const;
+    void BuildPattern(float threshold);
     void RunAdductPass(const std::string& atoms, const std::string& suffix);
     void ScanText(const std::string& text, bool multiplied, std::int64_t multiplier);
     void FinishTerm(bool multiplied, std::int64_t multiplier);
 
     PatternCache m_patternCache;
+    // The pattern buffers, obtained at the first pass and reused by every later one.
+    std::unique_ptr<CPatternBuilder> m_pBuilder;
 };
 
 } // namespace quorvel

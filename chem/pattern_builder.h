@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -39,15 +40,22 @@ public:
         int resultCount = 0;
     };
 
-    explicit CPatternBuilder(float threshold, bool plainScan = false);
+    // The two pattern buffers are obtained here, once; std::bad_alloc if they cannot be.
+    explicit CPatternBuilder(bool plainScan = false);
+
+    // Starts a new pattern: a single peak of mass 0 and intensity 1.
+    void Reset(float threshold);
 
     // Adds `count` atoms of an element (linked isotopes). `cancelled` is asked
     // after every atom step; a true answer stops the pattern.
     Status AddAtoms(const ElementRecord& element, int count, const std::function<bool()>& cancelled = {});
 
-    const State& GetState() const { return m_state; }
-    void SetState(const State& state) { m_state = state; }
-    float Threshold() const { return m_threshold; }
+    State GetState() const;
+    void SetState(const State& state);
+    // The current pattern's peaks and the count of the last atom step.
+    const PeakRecord* Peaks() const { return m_current.get(); }
+    int ResultCount() const { return m_resultCount; }
+
     // Contributions (isotope x peak products) computed since the last call.
     std::int64_t TakeContributions() { return std::exchange(m_contributions, 0); }
     // Atom steps that needed the bucket lookup (masses out of order).
@@ -55,28 +63,29 @@ public:
 
 private:
     Status AtomStep(const ElementRecord& element);
-    int FindMatch(double m);
-    int FindMatchInBuckets(double m) const;
-    void EnterBucketMode(const ElementRecord& element);
-    void MergeInto(int index, double m, double w);
+    int FindMatchSlow(double m) const;
+    void EnterBucketMode();
+    void MoveInBuckets(int index);
     void LinkToBucket(int index);
-    void UnlinkFromBucket(int index, int bucket);
     int BucketOf(double m) const;
 
-    float m_threshold;
     bool m_plainScan;
-    State m_state;
-    const ElementRecord* m_element = nullptr;
-    std::vector<PeakRecord> m_next;
+    float m_threshold = 0;
+    std::unique_ptr<PeakRecord[]> m_current;
+    std::unique_ptr<PeakRecord[]> m_next;
+    int m_currentCount = 0;
+    int m_start = 0;
+    int m_resultCount = 0;
     int m_nextCount = 0;
     std::int64_t m_contributions = 0;
     std::int64_t m_bucketSteps = 0;
 
-    // Sorted mode: masses of m_next rise with the index; m_hint is the last answer.
+    // Sorted mode: masses of m_next rise with the index.
     bool m_sorted = true;
-    int m_hint = -1;
 
-    // Bucket mode.
+    // Bucket mode: the range of every mass of the current step, and per bucket
+    // a list of peaks; a stamp per bucket tells lists of earlier steps apart.
+    const ElementRecord* m_element = nullptr;
     double m_bucketBase = 0;
     std::vector<int> m_bucketHead;
     std::vector<std::uint32_t> m_bucketStamp;

@@ -46,57 +46,67 @@ void CModel::CalculatePattern()
         return;
 
     try {
-        CPatternBuilder builder(threshold);
+        BuildPattern(threshold);
+    } catch (const std::bad_alloc&) {
+        m_patternCache = {};
+        MessageBox("Out of Memory!", "MEM Error");
+    }
+}
 
-        // Go on from the longest run of leading entries this pass shares with the last one.
-        PatternCache& cache = m_patternCache;
-        std::size_t shared = 0;
-        if (m_bReusePatterns && SameBits(cache.threshold, threshold)) {
-            while (shared < cache.entries.size() && shared < static_cast<std::size_t>(m_nComposition) &&
-                   SameEntry(cache.entries[shared], m_composition[shared]))
-                ++shared;
+void CModel::BuildPattern(float threshold)
+{
+    if (!m_pBuilder)
+        m_pBuilder = std::make_unique<CPatternBuilder>();
+    CPatternBuilder& builder = *m_pBuilder;
+    builder.Reset(threshold);
+
+    // Go on from the longest run of leading entries this pass shares with the last one.
+    PatternCache& cache = m_patternCache;
+    std::size_t shared = 0;
+    if (m_bReusePatterns && SameBits(cache.threshold, threshold)) {
+        while (shared < cache.entries.size() && shared < static_cast<std::size_t>(m_nComposition) &&
+               SameEntry(cache.entries[shared], m_composition[shared]))
+            ++shared;
+    }
+    cache.threshold = threshold;
+    cache.entries.resize(shared);
+    cache.states.resize(shared);
+    if (shared > 0)
+        builder.SetState(cache.states[shared - 1]);
+
+    const auto cancelled = [this] {
+        if (PollCancel())
+            m_bCancelled = true;
+        return m_bCancelled;
+    };
+    for (int e = static_cast<int>(shared); e < m_nComposition; ++e) {
+        const ElementRecord& element = m_elements[m_composition[e].element - 1];
+        const CPatternBuilder::Status status = builder.AddAtoms(element, m_composition[e].count, cancelled);
+        m_nContributions += builder.TakeContributions();
+        if (status == CPatternBuilder::Status::TooLarge) {
+            MessageBox("Pattern too large", "MEM Error");
+            return;
         }
-        cache.threshold = threshold;
-        cache.entries.resize(shared);
-        cache.states.resize(shared);
-        if (shared > 0)
-            builder.SetState(cache.states[shared - 1]);
-
-        const auto cancelled = [this] {
-            if (PollCancel())
-                m_bCancelled = true;
-            return m_bCancelled;
-        };
-        for (int e = static_cast<int>(shared); e < m_nComposition; ++e) {
-            const ElementRecord& element = m_elements[m_composition[e].element - 1];
-            const CPatternBuilder::Status status = builder.AddAtoms(element, m_composition[e].count, cancelled);
-            m_nContributions += builder.TakeContributions();
-            if (status == CPatternBuilder::Status::TooLarge) {
-                MessageBox("Pattern too large", "MEM Error");
-                return;
-            }
-            if (status == CPatternBuilder::Status::Cancelled)
-                return;
+        if (status == CPatternBuilder::Status::Cancelled)
+            return;
+        if (m_bReusePatterns) {
             cache.entries.push_back(m_composition[e]);
             cache.states.push_back(builder.GetState());
         }
-
-        const CPatternBuilder::State& result = builder.GetState();
-        const int resultCount = result.resultCount;
-        if (resultCount == 0)
-            return;
-        std::vector<PeakRecord> peaks(result.peaks.begin(), result.peaks.begin() + resultCount);
-        float maximum = peaks[0].intensity;
-        for (const auto& peak : peaks)
-            maximum = std::max(maximum, peak.intensity);
-        if (maximum > 0) {
-            for (auto& peak : peaks)
-                peak.intensity = static_cast<float>(1.0 / maximum * peak.intensity * 100.0);
-        }
-        AddPeakRows(resultCount, 100.0f, peaks.data());
-    } catch (const std::bad_alloc&) {
-        MessageBox("Out of Memory!", "MEM Error");
     }
+
+    const int resultCount = builder.ResultCount();
+    if (resultCount == 0)
+        return;
+    std::vector<PeakRecord> peaks(builder.Peaks(), builder.Peaks() + resultCount);
+    float maximum = peaks[0].intensity;
+    for (const auto& peak : peaks)
+        maximum = std::max(maximum, peak.intensity);
+    if (maximum > 0) {
+        for (auto& peak : peaks)
+            peak.intensity = static_cast<float>(1.0 / maximum * peak.intensity * 100.0);
+    }
+    AddPeakRows(resultCount, 100.0f, peaks.data());
 }
 
 void CModel::AddPeakRows(int peakCount, float scaleMax, const PeakRecord* peaks)

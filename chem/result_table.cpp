@@ -59,45 +59,35 @@ void CResultTable::SetItemState(int row, unsigned state)
         m_rows[row].state = state;
 }
 
-void CResultTable::SwapRows(int a, int b)
+// Hoare partition around the middle row's key, taken once. Keys move with
+// their rows, so each cell is parsed once per sort instead of at every
+// comparison; the comparisons and swaps are the same. The smaller side is
+// sorted by recursion and the larger by the loop, so the depth stays
+// logarithmic; the two sides are disjoint, so the order in which they are
+// sorted does not change the result.
+template <typename Key> void CResultTable::SortRange(std::vector<Key>& keys, bool ascending, int low, int high)
 {
-    std::swap(m_rows[a], m_rows[b]);
-}
-
-// Hoare partition around the middle row's key, taken once; the key of a row
-// is read afresh at every comparison. The smaller side is sorted by recursion
-// and the larger by the loop, so the depth stays logarithmic; the two sides
-// are disjoint, so the order in which they are sorted does not change the result.
-template <typename Key> bool CResultTable::SortItems(int column, bool ascending, int first, int last, Key key)
-{
-    if (column < 0 || column >= kColumnCount)
-        return false;
-    if (last == -1)
-        last = GetItemCount() - 1;
-    if (first < 0 || last >= GetItemCount() || last <= first)
-        return false;
-
-    int low = first;
-    int high = last;
     while (high > low) {
-        const auto pivot = key(m_rows[low + (high - low) / 2].cells[column]);
+        const Key pivot = keys[low + (high - low) / 2];
         int lo = low;
         int hi = high;
         while (lo <= hi) {
             if (ascending) {
-                while (lo < high && key(m_rows[lo].cells[column]) < pivot)
+                while (lo < high && keys[lo] < pivot)
                     ++lo;
-                while (hi > low && key(m_rows[hi].cells[column]) > pivot)
+                while (hi > low && keys[hi] > pivot)
                     --hi;
             } else {
-                while (lo < high && key(m_rows[lo].cells[column]) > pivot)
+                while (lo < high && keys[lo] > pivot)
                     ++lo;
-                while (hi > low && key(m_rows[hi].cells[column]) < pivot)
+                while (hi > low && keys[hi] < pivot)
                     --hi;
             }
             if (lo <= hi) {
-                if (key(m_rows[lo].cells[column]) != key(m_rows[hi].cells[column]))
-                    SwapRows(lo, hi);
+                if (keys[lo] != keys[hi]) {
+                    std::swap(m_rows[lo], m_rows[hi]);
+                    std::swap(keys[lo], keys[hi]);
+                }
                 ++lo;
                 --hi;
             }
@@ -107,10 +97,10 @@ template <typename Key> bool CResultTable::SortItems(int column, bool ascending,
         const bool rightExists = lo < high;
         if (leftExists && rightExists) {
             if (hi - low < high - lo) {
-                SortItems(column, ascending, low, hi, key);
+                SortRange(keys, ascending, low, hi);
                 low = lo;
             } else {
-                SortItems(column, ascending, lo, high, key);
+                SortRange(keys, ascending, lo, high);
                 high = hi;
             }
         } else if (leftExists) {
@@ -121,18 +111,32 @@ template <typename Key> bool CResultTable::SortItems(int column, bool ascending,
             break;
         }
     }
+}
+
+template <typename Key, typename MakeKey>
+bool CResultTable::SortItems(int column, bool ascending, int first, int last, MakeKey makeKey)
+{
+    if (column < 0 || column >= kColumnCount)
+        return false;
+    if (last == -1)
+        last = GetItemCount() - 1;
+    if (first < 0 || last >= GetItemCount() || last <= first)
+        return false;
+    std::vector<Key> keys(static_cast<std::size_t>(GetItemCount()));
+    for (int row = first; row <= last; ++row)
+        keys[row] = makeKey(m_rows[row].cells[column]);
+    SortRange(keys, ascending, first, last);
     return true;
 }
 
 bool CResultTable::SortRealItems(int column, bool ascending, int first, int last)
 {
-    return SortItems(column, ascending, first, last, [](const std::string& text) { return AtoF(text); });
+    return SortItems<double>(column, ascending, first, last, [](const std::string& text) { return AtoF(text); });
 }
 
 bool CResultTable::SortTextItems(int column, bool ascending, int first, int last)
 {
-    return SortItems(column, ascending, first, last,
-                     [](const std::string& text) -> const std::string& { return text; });
+    return SortItems<std::string>(column, ascending, first, last, [](const std::string& text) { return text; });
 }
 
 } // namespace quorvel

@@ -43,8 +43,9 @@ private:
         unsigned state = 0;
     };
 
-    template <typename Key> bool SortItems(int column, bool ascending, int first, int last, Key key);
-    void SwapRows(int a, int b);
+    template <typename Key, typename MakeKey>
+    bool SortItems(int column, bool ascending, int first, int last, MakeKey makeKey);
+    template <typename Key> void SortRange(std::vector<Key>& keys, bool ascending, int low, int high);
 
     std::vector<Item> m_rows;
 };

@@ -28,7 +28,8 @@ Built Build(const std::vector<Step>& steps, float threshold, bool plainScan)
 {
     TestModel model;
     model.LinkIsotopes();
-    CPatternBuilder builder(threshold, plainScan);
+    CPatternBuilder builder(plainScan);
+    builder.Reset(threshold);
     for (const auto& step : steps) {
         const auto status = builder.AddAtoms(model.m_elements[step.element - 1], step.count);
         if (status != CPatternBuilder::Status::Ok)
@@ -117,7 +118,8 @@ TEST(PatternBuilder, CancelStopsAfterTheCurrentAtomStep)
 {
     TestModel model;
     model.LinkIsotopes();
-    CPatternBuilder builder(1e-9f);
+    CPatternBuilder builder;
+    builder.Reset(1e-9f);
     int asked = 0;
     const auto status = builder.AddAtoms(model.m_elements[6], 100, [&] { return ++asked == 3; });
     EXPECT_EQ(status, CPatternBuilder::Status::Cancelled);
