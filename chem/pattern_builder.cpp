@@ -10,40 +10,15 @@ namespace {
 constexpr double kWindow = 0.4;
 constexpr double kBucketsPerUnit = 1 / kWindow;
 
-inline bool InWindow(const PeakRecord& p, double m)
+template <typename P> inline bool InWindow(const P& p, double m)
 {
     return p.mass - kWindow < m && m < p.mass + kWindow;
-}
-
-// Merges a contribution of mass m and weight w into p; returns the new mass.
-inline void Merge(PeakRecord& p, double m, double w)
-{
-    if (m != p.mass) {
-        double upperWeight = 0;
-        double lowerWeight = 0;
-        if (m > p.upperMass) {
-            p.upperMass = m;
-            upperWeight = w;
-            lowerWeight = p.intensity;
-        } else if (m < p.lowerMass) {
-            p.lowerMass = m;
-            lowerWeight = w;
-            upperWeight = p.intensity;
-        }
-        const double weights = upperWeight + lowerWeight;
-        // With both weights 0 (underflowed intensities) the mean is undefined: the mass stays.
-        const double mass = weights != 0 ? (p.upperMass - p.lowerMass) / weights * upperWeight + p.lowerMass : p.mass;
-        p.mass = mass;
-        p.lowerMass = mass;
-        p.upperMass = mass;
-    }
-    p.intensity = static_cast<float>(static_cast<double>(p.intensity) + w);
 }
 
 } // namespace
 
 CPatternBuilder::CPatternBuilder(bool plainScan)
-    : m_plainScan(plainScan), m_current(new PeakRecord[kMaxPeaks]), m_next(new PeakRecord[kMaxPeaks])
+    : m_plainScan(plainScan), m_current(new Peak[kMaxPeaks]), m_next(new Peak[kMaxPeaks])
 {
     Reset(0);
 }
@@ -51,23 +26,44 @@ CPatternBuilder::CPatternBuilder(bool plainScan)
 void CPatternBuilder::Reset(float threshold)
 {
     m_threshold = threshold;
-    m_current[0] = {0.0, 1.0f, 0.0, 0.0};
+    m_current[0] = {0.0, 1.0f};
     m_currentCount = 1;
+    m_currentSorted = true;
     m_start = 0;
     m_resultCount = 0;
 }
 
 CPatternBuilder::State CPatternBuilder::GetState() const
 {
-    return {std::vector<PeakRecord>(m_current.get(), m_current.get() + m_currentCount), m_start, m_resultCount};
+    State state;
+    state.peaks.reserve(static_cast<std::size_t>(m_currentCount));
+    for (int k = 0; k < m_currentCount; ++k)
+        state.peaks.push_back({m_current[k].mass, m_current[k].intensity, m_current[k].mass, m_current[k].mass});
+    state.start = m_start;
+    state.resultCount = m_resultCount;
+    return state;
 }
 
 void CPatternBuilder::SetState(const State& state)
 {
-    std::copy(state.peaks.begin(), state.peaks.end(), m_current.get());
     m_currentCount = static_cast<int>(state.peaks.size());
+    m_currentSorted = true;
+    for (int k = 0; k < m_currentCount; ++k) {
+        m_current[k] = {state.peaks[k].mass, state.peaks[k].intensity};
+        if (k > 0 && !(m_current[k - 1].mass < m_current[k].mass))
+            m_currentSorted = false;
+    }
     m_start = state.start;
     m_resultCount = state.resultCount;
+}
+
+std::vector<PeakRecord> CPatternBuilder::ResultPeaks() const
+{
+    std::vector<PeakRecord> peaks;
+    peaks.reserve(static_cast<std::size_t>(m_resultCount));
+    for (int k = 0; k < m_resultCount; ++k)
+        peaks.push_back({m_current[k].mass, m_current[k].intensity, m_current[k].mass, m_current[k].mass});
+    return peaks;
 }
 
 CPatternBuilder::Status CPatternBuilder::AddAtoms(const ElementRecord& element, int count,
@@ -83,81 +79,156 @@ CPatternBuilder::Status CPatternBuilder::AddAtoms(const ElementRecord& element, 
     return Status::Ok;
 }
 
-CPatternBuilder::Status CPatternBuilder::AtomStep(const ElementRecord& element)
+// Merges a contribution of mass m and weight w into p: the merge window's ends
+// are p's mass and m, and the new mass is their intensity-weighted mean,
+// (upper - lower) / (upper weight + lower weight) x upper weight + lower.
+// Returns whether the mass moved.
+inline bool CPatternBuilder::MergeInto(Peak& p, double m, double w)
 {
-    const PeakRecord* current = m_current.get();
-    PeakRecord* next = m_next.get();
+    const double intensity = p.intensity;
+    bool moved = false;
+    if (m != p.mass) {
+        const bool above = m > p.mass;
+        const double upper = above ? m : p.mass;
+        const double lower = above ? p.mass : m;
+        const double upperWeight = above ? w : intensity;
+        const double lowerWeight = above ? intensity : w;
+        const double weights = upperWeight + lowerWeight;
+        // With both weights 0 (underflowed intensities) the mean is undefined: the mass stays.
+        if (weights != 0) {
+            p.mass = (upper - lower) / weights * upperWeight + lower;
+            moved = true;
+        }
+    }
+    p.intensity = static_cast<float>(intensity + w);
+    return moved;
+}
+
+// The contributions of one atom step while the next pattern's masses rise with
+// the index. Then the peaks whose lower window edge lies below m form a prefix
+// and those whose upper edge lies above m a suffix, so the newest match, if
+// any, is the last peak h of the prefix. While the current pattern rises too,
+// m rises within one isotope and h only advances. Returns false, with (i, k)
+// at the next contribution, when the masses fall out of order.
+template <bool kCurrentSorted>
+bool CPatternBuilder::SortedContributions(int& iOut, int& kOut, int& nOut, Status& status)
+{
+    // Locals, so that the loop keeps them in registers.
+    int i = iOut;
+    int k = kOut;
+    int n = nOut;
+    const auto leave = [&](bool done) {
+        iOut = i;
+        kOut = k;
+        nOut = n;
+        return done;
+    };
+    const ElementRecord& element = *m_element;
+    const Peak* current = m_current.get();
+    Peak* next = m_next.get();
     const int currentCount = m_currentCount;
     const int start = m_start;
-    m_element = &element;
-    m_nextCount = 0;
-    m_sorted = !m_plainScan;
-    ++m_stamp;
-    int hint = -1; // sorted mode: the last answer of the lookup
-
-    for (int i = 0; i < element.isotopeCount; ++i) {
+    for (; i < element.isotopeCount; ++i) {
         const double isotopeMass = element.firstIsotope[i].mass;
         const double abundance = element.firstIsotope[i].abundance;
-        for (int k = start; k < currentCount; ++k) {
+        int h = -1;
+        for (k = start; k < currentCount; ++k) {
             const double m = isotopeMass + current[k].mass;
             const double w = abundance * static_cast<double>(current[k].intensity);
-            int match;
-            if (m_sorted) {
-                // With rising masses the peaks whose lower edge lies below m form a
-                // prefix and those whose upper edge lies above m a suffix: the newest
-                // match, if any, is the last peak of the prefix.
-                int h = hint;
-                while (h + 1 < m_nextCount && next[h + 1].mass - kWindow < m)
-                    ++h;
+            while (h + 1 < n && next[h + 1].mass - kWindow < m)
+                ++h;
+            if (!kCurrentSorted) {
                 while (h >= 0 && !(next[h].mass - kWindow < m))
                     --h;
-                hint = h;
-                match = h >= 0 && m < next[h].mass + kWindow ? h : -1;
-            } else {
-                match = FindMatchSlow(m);
             }
-
-            if (match >= 0) {
-                PeakRecord& p = next[match];
-                const double before = p.mass;
-                Merge(p, m, w);
-                if (p.mass != before) {
-                    if (m_sorted) {
-                        if ((match > 0 && !(next[match - 1].mass < p.mass)) ||
-                            (match + 1 < m_nextCount && !(p.mass < next[match + 1].mass)))
-                            EnterBucketMode();
-                    } else if (!m_plainScan) {
-                        MoveInBuckets(match);
-                    }
+            if (h >= 0 && m < next[h].mass + kWindow) {
+                if (MergeInto(next[h], m, w) && ((h > 0 && !(next[h - 1].mass < next[h].mass)) ||
+                                                 (h + 1 < n && !(next[h].mass < next[h + 1].mass)))) {
+                    ++k;
+                    return leave(false);
                 }
                 continue;
             }
-
-            if (m_nextCount >= kMaxPeaks)
-                return Status::TooLarge;
-            next[m_nextCount] = {m, static_cast<float>(w), m, m};
-            ++m_nextCount;
-            if (m_sorted) {
-                hint = m_nextCount - 1;
-                if (m_nextCount > 1 && !(next[m_nextCount - 2].mass < m))
-                    EnterBucketMode();
-            } else if (!m_plainScan) {
-                LinkToBucket(m_nextCount - 1);
+            if (n >= kMaxPeaks) {
+                status = Status::TooLarge;
+                return leave(true);
+            }
+            next[n] = {m, static_cast<float>(w)};
+            ++n;
+            h = n - 1;
+            if (n > 1 && !(next[n - 2].mass < m)) {
+                ++k;
+                return leave(false);
             }
         }
     }
+    return leave(true);
+}
+
+CPatternBuilder::Status CPatternBuilder::AtomStep(const ElementRecord& element)
+{
+    const Peak* current = m_current.get();
+    Peak* next = m_next.get();
+    const int currentCount = m_currentCount;
+    const int start = m_start;
+    m_element = &element;
+    m_sorted = !m_plainScan;
+    ++m_stamp;
+    Status status = Status::Ok;
+    int n = 0;
+    int i = 0;
+    int k = start;
+
+    bool done = false;
+    if (m_sorted) {
+        done =
+            m_currentSorted ? SortedContributions<true>(i, k, n, status) : SortedContributions<false>(i, k, n, status);
+        if (status != Status::Ok)
+            return status;
+        if (!done) {
+            m_nextCount = n;
+            EnterBucketMode();
+        }
+    }
+    if (!done) {
+        // Masses out of order (or the plain scan asked for): the general lookup.
+        for (; i < element.isotopeCount; ++i, k = start) {
+            const double isotopeMass = element.firstIsotope[i].mass;
+            const double abundance = element.firstIsotope[i].abundance;
+            for (; k < currentCount; ++k) {
+                const double m = isotopeMass + current[k].mass;
+                const double w = abundance * static_cast<double>(current[k].intensity);
+                m_nextCount = n;
+                const int match = FindMatchSlow(m);
+                if (match >= 0) {
+                    if (MergeInto(next[match], m, w) && !m_plainScan)
+                        MoveInBuckets(match);
+                    continue;
+                }
+                if (n >= kMaxPeaks)
+                    return Status::TooLarge;
+                next[n] = {m, static_cast<float>(w)};
+                ++n;
+                if (!m_plainScan) {
+                    m_nextCount = n;
+                    LinkToBucket(n - 1);
+                }
+            }
+        }
+    }
+    m_nextCount = n;
     m_contributions += static_cast<std::int64_t>(element.isotopeCount) * (currentCount - start);
 
-    int nextCount = m_nextCount;
+    int nextCount = n;
     int nextStart = 0;
     if (nextCount >= 11) {
         int first = -1;
         int last = -1;
-        for (int k = 0; k < nextCount; ++k) {
-            if (next[k].intensity > m_threshold) {
+        for (int j = 0; j < nextCount; ++j) {
+            if (next[j].intensity > m_threshold) {
                 if (first < 0)
-                    first = k;
-                last = k;
+                    first = j;
+                last = j;
             }
         }
         if (first >= 0) {
@@ -167,6 +238,7 @@ CPatternBuilder::Status CPatternBuilder::AtomStep(const ElementRecord& element)
     }
     std::swap(m_current, m_next);
     m_currentCount = nextCount;
+    m_currentSorted = m_sorted;
     m_start = nextStart;
     m_resultCount = nextCount;
     return Status::Ok;
@@ -174,7 +246,7 @@ CPatternBuilder::Status CPatternBuilder::AtomStep(const ElementRecord& element)
 
 int CPatternBuilder::FindMatchSlow(double m) const
 {
-    const PeakRecord* next = m_next.get();
+    const Peak* next = m_next.get();
     if (m_plainScan) {
         for (int k = m_nextCount - 1; k >= 0; --k) {
             if (InWindow(next[k], m))

@@ -52,9 +52,9 @@ public:
 
     State GetState() const;
     void SetState(const State& state);
-    // The current pattern's peaks and the count of the last atom step.
-    const PeakRecord* Peaks() const { return m_current.get(); }
+    // The result: the first ResultCount() peaks of the current pattern.
     int ResultCount() const { return m_resultCount; }
+    std::vector<PeakRecord> ResultPeaks() const;
 
     // Contributions (isotope x peak products) computed since the last call.
     std::int64_t TakeContributions() { return std::exchange(m_contributions, 0); }
@@ -62,7 +62,16 @@ public:
     std::int64_t BucketSteps() const { return m_bucketSteps; }
 
 private:
+    // A peak between atom steps. Its lower and upper merge masses then equal
+    // its mass, so they are not kept.
+    struct Peak {
+        double mass;
+        float intensity;
+    };
+
     Status AtomStep(const ElementRecord& element);
+    template <bool kCurrentSorted> bool SortedContributions(int& i, int& k, int& n, Status& status);
+    static bool MergeInto(Peak& p, double m, double w);
     int FindMatchSlow(double m) const;
     void EnterBucketMode();
     void MoveInBuckets(int index);
@@ -71,8 +80,10 @@ private:
 
     bool m_plainScan;
     float m_threshold = 0;
-    std::unique_ptr<PeakRecord[]> m_current;
-    std::unique_ptr<PeakRecord[]> m_next;
+    std::unique_ptr<Peak[]> m_current;
+    std::unique_ptr<Peak[]> m_next;
+    // The current pattern's masses rise with the index.
+    bool m_currentSorted = true;
     int m_currentCount = 0;
     int m_start = 0;
     int m_resultCount = 0;

@@ -98,7 +98,7 @@ void CModel::BuildPattern(float threshold)
     const int resultCount = builder.ResultCount();
     if (resultCount == 0)
         return;
-    std::vector<PeakRecord> peaks(builder.Peaks(), builder.Peaks() + resultCount);
+    std::vector<PeakRecord> peaks = builder.ResultPeaks();
     float maximum = peaks[0].intensity;
     for (const auto& peak : peaks)
         maximum = std::max(maximum, peak.intensity);
