@@ -1,12 +1,15 @@
 #include "batch.h"
 
 #include "output_format.h"
+#include "progress_line.h"
 
 #include <model.h>
 
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace quorvel::cli {
@@ -15,15 +18,36 @@ namespace {
 
 class CBatchModel : public CModel {
 public:
-    explicit CBatchModel(std::ostream& err) : m_err(err) {}
+    CBatchModel(std::ostream& err, bool showProgress) : m_err(err), m_showProgress(showProgress) {}
 
     std::vector<Message> m_messages;
     bool m_bAnyMessage = false;
 
+    void Calculate()
+    {
+        m_progress.Start(CProgressLine::Clock::now());
+        RunCalculation();
+        m_err << m_progress.Finish();
+        m_err.flush();
+    }
+
 protected:
+    bool PollCancel() override
+    {
+        // The clock is read every 256th atom step: cheap, and still many times a second.
+        if (m_showProgress && (++m_polls & 255) == 0) {
+            const std::string line = m_progress.Update(m_nPassesDone, m_nPassesTotal, CProgressLine::Clock::now());
+            if (!line.empty()) {
+                m_err << line;
+                m_err.flush();
+            }
+        }
+        return false;
+    }
+
     void MessageBox(const std::string& text, const std::string& caption) override
     {
-        m_err << caption << ": " << text << '\n';
+        m_err << m_progress.Finish() << caption << ": " << text << '\n';
         m_err.flush();
         m_messages.push_back({caption, text});
         m_bAnyMessage = true;
@@ -31,6 +55,9 @@ protected:
 
 private:
     std::ostream& m_err;
+    bool m_showProgress;
+    CProgressLine m_progress;
+    unsigned m_polls = 0;
 };
 
 void ApplySettings(const CliOptions& options, CModel& model)
@@ -55,7 +82,7 @@ void ApplySettings(const CliOptions& options, CModel& model)
 
 int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err)
 {
-    CBatchModel model(err);
+    CBatchModel model(err, &err == &std::cerr && ::isatty(STDERR_FILENO) == 1);
     ApplySettings(options, model);
 
     bool firstRun = true;
@@ -68,7 +95,7 @@ int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, s
     const auto run = [&](const std::string& formula) {
         model.m_strFormula = formula;
         model.m_bKeepIons = options.keep && !firstRun;
-        model.RunCalculation();
+        model.Calculate();
         firstRun = false;
         if (options.each)
             write();

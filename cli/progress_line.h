@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace quorvel::cli {
+
+// The progress line of a long run on a terminal: nothing for the first second,
+// then "pass X of Y" at most ten times a second, erased when the run ends.
+class CProgressLine {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    void Start(Clock::time_point now);
+    // The text to write now (carriage return and line), or nothing.
+    std::string Update(std::int64_t done, std::int64_t total, Clock::time_point now);
+    // What erases the line, if one was written.
+    std::string Finish();
+
+private:
+    Clock::time_point m_start;
+    Clock::time_point m_lastShown;
+    bool m_shown = false;
+};
+
+} // namespace quorvel::cli
