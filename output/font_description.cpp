@@ -1,4 +1,4 @@
-#include "log_font.h"
+#include "font_description.h"
 
 #include <QFontMetricsF>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log_font.h"
+#include "font_description.h"
 
 #include <QFont>
 #include <QPainter>

@@ -64,14 +64,14 @@ std::string Cut(std::string text, std::size_t limit)
     return text;
 }
 
-bool RunListPrintDialog(QPrinter& printer, QWidget* owner)
+bool RunListPrintDialog(QPrinter& printer, QWidget* owner, const DialogRunner& runner)
 {
     QPrintDialog dialog(&printer, owner);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    return dialog.exec() == QDialog::Accepted;
+    return RunDialog(dialog, runner) == QDialog::Accepted;
 }
 
 std::string FooterTime(const QDateTime& time)
@@ -124,7 +124,8 @@ bool CListPrinter::SetOrientation(bool landscape)
 
 bool CListPrinter::SelectPrinter(QWidget* owner)
 {
-    const bool chosen = m_selectPrinter ? m_selectPrinter(*m_printer, owner) : RunListPrintDialog(*m_printer, owner);
+    const bool chosen =
+        m_selectPrinter ? m_selectPrinter(*m_printer, owner) : RunListPrintDialog(*m_printer, owner, m_runDialog);
     if (chosen) {
         m_bHavePrinter = true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "log_font.h"
+#include "dialog_runner.h"
+#include "font_description.h"
 #include "printable_list.h"
 
 #include <QDateTime>
@@ -85,6 +86,7 @@ public:
     const std::vector<std::string>* m_pModelList = nullptr;
 
     SelectPrinterStep m_selectPrinter; // the standard print dialog unless replaced
+    DialogRunner m_runDialog;          // runs that standard dialog
     int m_nScreenDpiY = 0;             // 0: the primary screen's
 
 private:

@@ -5,14 +5,14 @@
 
 namespace quorvel {
 
-bool RunModelPrintDialog(QPrinter& printer, QWidget* parent)
+bool RunModelPrintDialog(QPrinter& printer, QWidget* parent, const DialogRunner& runner)
 {
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setMinMax(1, 1);
     dialog.setFromTo(1, 1);
-    return dialog.exec() == QDialog::Accepted;
+    return RunDialog(dialog, runner) == QDialog::Accepted;
 }
 
 bool PrintModel(QPrinter& printer, QWidget* parent, const ModelDrawing& model, SpectrumScales& scales,

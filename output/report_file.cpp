@@ -103,22 +103,22 @@ FileErrorMessage ReportWriteMessage(ReportWrite result)
     return {};
 }
 
-void ShowFileError(QWidget* parent, const FileErrorMessage& message)
+void ShowFileError(QWidget* parent, const FileErrorMessage& message, const DialogRunner& runner)
 {
     QMessageBox box(QMessageBox::Question, message.caption, message.text, QMessageBox::Ok, parent);
-    box.exec();
+    RunDialog(box, runner);
 }
 
-ReportWrite WriteReport(QWidget* parent, const QString& path, std::string_view bytes)
+ReportWrite WriteReport(QWidget* parent, const QString& path, std::string_view bytes, const DialogRunner& runner)
 {
     const ReportWrite result = WriteReportFile(path, bytes);
     if (result != ReportWrite::kWritten) {
-        ShowFileError(parent, ReportWriteMessage(result));
+        ShowFileError(parent, ReportWriteMessage(result), runner);
     }
     return result;
 }
 
-QString ChooseReportPath(QWidget* parent)
+QString ChooseReportPath(QWidget* parent, const DialogRunner& runner)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -127,7 +127,7 @@ QString ChooseReportPath(QWidget* parent)
     dialog.setNameFilters({QStringLiteral("All Files (*.*)"), QStringLiteral("Text files (*.txt)")});
     dialog.selectFile(QStringLiteral("isotope.txt"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (RunDialog(dialog, runner) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
     return dialog.selectedFiles().constFirst();

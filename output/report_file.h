@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialog_runner.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -27,15 +29,15 @@ struct FileErrorMessage {
 FileErrorMessage ReportWriteMessage(ReportWrite result);
 
 // The "File error" box: text, caption, question icon, OK.
-void ShowFileError(QWidget* parent, const FileErrorMessage& message);
+void ShowFileError(QWidget* parent, const FileErrorMessage& message, const DialogRunner& runner = {});
 
 // WriteReport: writes the report bytes (ReportText of the model list box
 // lines, m_strFormula and the rows) and shows the box when it fails.
-ReportWrite WriteReport(QWidget* parent, const QString& path, std::string_view bytes);
+ReportWrite WriteReport(QWidget* parent, const QString& path, std::string_view bytes, const DialogRunner& runner = {});
 
 // The Save As dialog: "isotope.txt", filters "All Files (*.*)" and
 // "Text files (*.txt)", default suffix "txt", asks before replacing a file.
 // The chosen full path, or an empty text when cancelled.
-QString ChooseReportPath(QWidget* parent);
+QString ChooseReportPath(QWidget* parent, const DialogRunner& runner = {});
 
 } // namespace quorvel

@@ -2,6 +2,7 @@
 #include "output_testing.h"
 
 #include <QFileInfo>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -104,6 +105,8 @@ private slots:
     void threePagesWithHeadingsAndFooters();
     void secondPrintAsksNoDialog();
     void cancelledDialogFails();
+    void standardPrintDialog_data();
+    void standardPrintDialog();
     void emptyListPrintsNoPage();
     void rowTallerThanAPageIsPrintedOnce_data();
     void rowTallerThanAPageIsPrintedOnce();
@@ -183,6 +186,36 @@ void ListPrinterTest::cancelledDialogFails()
     QVERIFY(fixture.Print());
     QCOMPARE(fixture.dialogs, 2);
     QCOMPARE(fixture.messages.size(), std::size_t(1));
+}
+
+void ListPrinterTest::standardPrintDialog_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("printed") << int(QDialog::Accepted);
+    QTest::newRow("cancelled") << int(QDialog::Rejected);
+}
+
+void ListPrinterTest::standardPrintDialog()
+{
+    QFETCH(int, answer);
+    Fixture fixture(NumberedRows(5));
+    fixture.printer.m_selectPrinter = nullptr;
+    bool offersPages = true;
+    fixture.printer.m_runDialog = [&](QDialog& dialog) {
+        ++fixture.dialogs;
+        auto& print = dynamic_cast<QPrintDialog&>(dialog);
+        offersPages = print.testOption(QAbstractPrintDialog::PrintPageRange) ||
+                      print.testOption(QAbstractPrintDialog::PrintSelection);
+        print.printer()->setOutputFormat(QPrinter::PdfFormat);
+        print.printer()->setOutputFileName(fixture.Path());
+        return answer;
+    };
+    const bool accepted = answer == QDialog::Accepted;
+    QCOMPARE(fixture.Print(), accepted);
+    QCOMPARE(fixture.dialogs, 1);
+    QVERIFY(!offersPages);
+    QCOMPARE(fixture.messages.size(), std::size_t(accepted ? 0 : 1));
+    QCOMPARE(QFileInfo::exists(fixture.Path()), accepted);
 }
 
 void ListPrinterTest::emptyListPrintsNoPage()

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -123,6 +124,7 @@ private slots:
     void emptyPictureIsStillAPicture();
     void printModelToPdf();
     void cancelledPrintDialogPrintsNothing();
+    void printDialogIsHeldToPageOne();
 };
 
 void ModelOutputTest::pageLayoutOfOneRow()
@@ -326,6 +328,31 @@ void ModelOutputTest::cancelledPrintDialogPrintsNothing()
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(scales.m_dScaleX, 1.5);
     QCOMPARE(scales.m_dScaleY, 2.5);
+}
+
+void ModelOutputTest::printDialogIsHeldToPageOne()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("model.pdf"));
+    const CResultTable rows = ThreeIons();
+    const ModelDrawing model{&rows, "C6H6", "C6H6", SpectrumStyle(), kSpectrumLeft};
+    SpectrumScales scales;
+    QPrinter printer(QPrinter::HighResolution);
+    QList<int> pages;
+    bool pageRange = false;
+    const DialogRunner runner = [&](QDialog& dialog) {
+        auto& print = dynamic_cast<QPrintDialog&>(dialog);
+        pages = {print.minPage(), print.maxPage(), print.fromPage(), print.toPage()};
+        pageRange = print.testOption(QAbstractPrintDialog::PrintPageRange);
+        print.printer()->setOutputFormat(QPrinter::PdfFormat);
+        print.printer()->setOutputFileName(path);
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(PrintModel(printer, nullptr, model, scales,
+                       [&](QPrinter& chosen, QWidget* parent) { return RunModelPrintDialog(chosen, parent, runner); }));
+    QCOMPARE(pages, (QList<int>{1, 1, 1, 1}));
+    QVERIFY(pageRange);
+    QVERIFY(QFileInfo(path).size() > 0);
 }
 
 QUORVEL_OUTPUT_TEST_MAIN(ModelOutputTest)

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <csignal>
 #include <functional>
@@ -45,21 +45,13 @@ QStringList Entries(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// Runs the action while the Save As dialog is open, then closes it with accept or reject.
+// Runs the Save As dialog through a runner that acts on it and answers it.
 QString RunSaveAs(const std::function<void(QFileDialog&)>& action, bool accept)
 {
-    QTimer::singleShot(0, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            if (dialog != nullptr && dialog->isVisible()) {
-                action(*dialog);
-                QDialog* box = dialog;
-                accept ? box->accept() : box->reject();
-                return;
-            }
-        }
+    return ChooseReportPath(nullptr, [&](QDialog& dialog) {
+        action(dynamic_cast<QFileDialog&>(dialog));
+        return int(accept ? QDialog::Accepted : QDialog::Rejected);
     });
-    return ChooseReportPath(nullptr);
 }
 
 } // namespace
@@ -74,6 +66,7 @@ private slots:
     void failuresTellWhichBox_data();
     void failuresTellWhichBox();
     void fullDiskKeepsTheOldFile();
+    void failedWriteShowsTheFileErrorBox();
     void saveAsDialogOffersIsotopeTxt();
     void saveAsDialogAddsTheTxtSuffix();
 };
@@ -167,6 +160,26 @@ void ReportFileTest::fullDiskKeepsTheOldFile()
     QCOMPARE(written, ReportWrite::kWriteFailed);
     QCOMPARE(ReadAll(path), QByteArray("the good report\n"));
     QCOMPARE(Entries(folder.path()), QStringList{QStringLiteral("isotope.txt")});
+}
+
+void ReportFileTest::failedWriteShowsTheFileErrorBox()
+{
+    QStringList shown;
+    const DialogRunner runner = [&](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        shown << box.windowTitle() << box.text();
+        if (box.icon() != QMessageBox::Question || box.standardButtons() != QMessageBox::Ok) {
+            shown << QStringLiteral("wrong style");
+        }
+        return int(QMessageBox::Ok);
+    };
+    QTemporaryDir folder;
+    QCOMPARE(WriteReport(nullptr, folder.filePath(QStringLiteral("isotope.txt")), "ok\n", runner),
+             ReportWrite::kWritten);
+    QVERIFY(shown.isEmpty());
+    QCOMPARE(WriteReport(nullptr, QStringLiteral("/nonexistent-quorvel-folder/isotope.txt"), "x\n", runner),
+             ReportWrite::kCannotCreate);
+    QCOMPARE(shown, (QStringList{QStringLiteral("File error"), QStringLiteral("Invalid drive or directory")}));
 }
 
 void ReportFileTest::saveAsDialogOffersIsotopeTxt()
