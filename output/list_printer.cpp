@@ -198,8 +198,10 @@ bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
     fonts.hh = ScaleFontSize(m_nHeaderSize);
     fonts.hl = ScaleFontSize(m_nListSize);
     fonts.hf = ScaleFontSize(m_nFooterSize);
-    // A size that scales to less than a pixel gives no usable font.
-    if (fonts.hh < 1 || fonts.hl < 1 || fonts.hf < 1) {
+    // A size that scales to less than a pixel, or past any page, gives no usable font.
+    constexpr int kMaxFontHeight = 1 << 20;
+    if (fonts.hh < 1 || fonts.hl < 1 || fonts.hf < 1 || fonts.hh > kMaxFontHeight || fonts.hl > kMaxFontHeight ||
+        fonts.hf > kMaxFontHeight) {
         return false;
     }
     fonts.header = FontForCellHeight(m_szHeaderFace, fonts.hh);

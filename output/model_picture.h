@@ -25,7 +25,7 @@ ModelPicture RenderModelPicture(const ModelDrawing& model, QSize screenSize, int
 
 std::unique_ptr<QMimeData> ModelPictureMimeData(const ModelPicture& picture);
 
-// Copy Spec: puts the picture on the clipboard as image/svg+xml and image/png.
+// The spectrum copy command: puts the picture on the clipboard as image/svg+xml and image/png.
 void CopyModelPicture(QClipboard& clipboard, const ModelDrawing& model, QSize screenSize, int screenDpiY,
                       SpectrumScales& scales);
 

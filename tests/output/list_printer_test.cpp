@@ -108,6 +108,8 @@ private slots:
     void standardPrintDialog_data();
     void standardPrintDialog();
     void emptyListPrintsNoPage();
+    void unusableFontSizeFails_data();
+    void unusableFontSizeFails();
     void rowTallerThanAPageIsPrintedOnce_data();
     void rowTallerThanAPageIsPrintedOnce();
     void spectrumGlobalsShapeTheTable_data();
@@ -224,6 +226,25 @@ void ListPrinterTest::emptyListPrintsNoPage()
     QVERIFY(fixture.Print());
     QVERIFY(fixture.messages.empty());
     QCOMPARE(fixture.dialogs, 1);
+    QVERIFY(!QFileInfo::exists(fixture.Path()));
+}
+
+void ListPrinterTest::unusableFontSizeFails_data()
+{
+    QTest::addColumn<int>("footerSize");
+    QTest::newRow("size 0") << 0;
+    QTest::newRow("negative size") << -5;
+    QTest::newRow("size beyond any page") << 2000000000;
+}
+
+void ListPrinterTest::unusableFontSizeFails()
+{
+    QFETCH(int, footerSize);
+    Fixture fixture(NumberedRows(5));
+    fixture.printer.m_nFooterSize = footerSize;
+    QVERIFY(!fixture.Print());
+    QCOMPARE(fixture.messages.size(), std::size_t(1));
+    QCOMPARE(fixture.messages[0].text, std::string("Failed to Print List Control"));
     QVERIFY(!QFileInfo::exists(fixture.Path()));
 }
 

@@ -83,8 +83,10 @@ CResultTable MakeRows(std::initializer_list<std::vector<std::string>> rows)
 
 bool HavePopplerTools()
 {
-    return QString(QUORVEL_PDFTOTEXT).size() > 0 && QString(QUORVEL_PDFINFO).size() > 0 &&
-           !QString(QUORVEL_PDFTOTEXT).endsWith(QStringLiteral("NOTFOUND"));
+    const QString text(QStringLiteral(QUORVEL_PDFTOTEXT));
+    const QString info(QStringLiteral(QUORVEL_PDFINFO));
+    return !text.isEmpty() && !info.isEmpty() && !text.endsWith(QStringLiteral("NOTFOUND")) &&
+           !info.endsWith(QStringLiteral("NOTFOUND"));
 }
 
 QString PdfText(const QString& path, int page)
