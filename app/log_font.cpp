@@ -1,0 +1,54 @@
+#include "log_font.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+QColor ColorFromRef(ColorRef ref)
+{
+    return QColor(static_cast<int>(ref & 0xFF), static_cast<int>((ref >> 8) & 0xFF),
+                  static_cast<int>((ref >> 16) & 0xFF));
+}
+
+ColorRef RefFromColor(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    return static_cast<ColorRef>(rgb.red()) | (static_cast<ColorRef>(rgb.green()) << 8) |
+           (static_cast<ColorRef>(rgb.blue()) << 16);
+}
+
+QFont FontFromLogFont(const LogFont& logFont)
+{
+    QFont font(QString::fromUtf8(logFont.lfFaceName.c_str()));
+    const int height = std::abs(logFont.lfHeight);
+    if (height > 0)
+        font.setPixelSize(height);
+    // Windows weights run 1..1000 on the same scale as Qt 6 weights; 0 means normal.
+    const int weight = logFont.lfWeight > 0 ? std::clamp(logFont.lfWeight, 1, 1000) : 400;
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setItalic((logFont.lfItalic & 0xFF) != 0);
+    if (logFont.lfWidth > 0) {
+        const qreal natural = QFontMetricsF(font).averageCharWidth();
+        if (natural > 0)
+            font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * logFont.lfWidth / natural)), 1, 4000));
+    }
+    return font;
+}
+
+LogFont LogFontFromFont(const QFont& font, int dotsPerInchY)
+{
+    LogFont lf;
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / dotsPerInchY;
+    lf.lfHeight = -static_cast<int>(std::lround(points * dotsPerInchY / 72.0));
+    lf.lfWidth = 0;
+    lf.lfWeight = font.weight();
+    lf.lfItalic = font.italic() ? 1 : 0;
+    lf.lfFaceName = font.family().toStdString().substr(0, LogFont::kFaceNameMax);
+    return lf;
+}
+
+int PointSizeTenths(const QFont& font)
+{
+    return static_cast<int>(std::lround(font.pointSizeF() * 10.0));
+}

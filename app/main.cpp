@@ -1,0 +1,8 @@
+#include "model_app.h"
+
+int main(int argc, char* argv[])
+{
+    CModelApp app(argc, argv);
+    app.InitInstance();
+    return 0;
+}

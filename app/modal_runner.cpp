@@ -1,0 +1,8 @@
+#include "modal_runner.h"
+
+#include <QDialog>
+
+int ExecModal(QDialog& dialog)
+{
+    return dialog.exec();
+}

@@ -1,0 +1,327 @@
+#include "model_dlg.h"
+
+#include "about_dlg.h"
+#include "number_text.h"
+#include "preferences_dlg.h"
+#include "sort_list_ctrl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QRadioButton>
+#include <QWheelEvent>
+
+using namespace settings;
+
+namespace {
+
+struct CheckBinding {
+    int id;
+    int quorvel::CModel::*member;
+};
+
+// Check boxes bound to members, in exchange order. Show Dimer and Show Trimer
+// are not bound: their handlers keep the members.
+constexpr CheckBinding kCheckBindings[] = {
+    {1005, &quorvel::CModel::m_bHplusCheck},  {1406, &quorvel::CModel::m_bKeepIons},
+    {1023, &quorvel::CModel::m_bOtherCheck},  {1008, &quorvel::CModel::m_bNH4plusCheck},
+    {1006, &quorvel::CModel::m_bNaplusCheck}, {1007, &quorvel::CModel::m_bKplusCheck},
+    {1009, &quorvel::CModel::m_bHminusCheck}, {1010, &quorvel::CModel::m_bClminusCheck},
+};
+
+QString FromBytes(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToBytes(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+} // namespace
+
+CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Quorvel Model"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    m_hIcon = QIcon(QStringLiteral(":/quorvel/quorvel-128.png"));
+
+    m_strAdductLabel.clear();
+    m_rcSpectrum.left = m_rcSpectrum.right = 0;
+
+    m_strFormula = m_profile.GetProfileString(kSection, kFormula, "C6H6");
+    m_strIntenLimit = m_profile.GetProfileString(kSection, kIntenLimit, "0.000001");
+    m_bHplusCheck = m_profile.GetProfileInt(kSection, kHplus, 0);
+    m_bNH4plusCheck = m_profile.GetProfileInt(kSection, kNH4plus, 0);
+    m_bNaplusCheck = m_profile.GetProfileInt(kSection, kNaplus, 0);
+    m_bKplusCheck = m_profile.GetProfileInt(kSection, kKplus, 0);
+    m_bHminusCheck = m_profile.GetProfileInt(kSection, kHminus, 0);
+    m_bClminusCheck = m_profile.GetProfileInt(kSection, kClminus, 0);
+    m_bOtherCheck = m_profile.GetProfileInt(kSection, kOtherCheck, 0);
+    m_bShowDimer = m_bShowTrimer = 0;
+    m_nRadioPos = m_profile.GetProfileInt(kSection, kRadioPos, 1);
+    m_nLineThickness = quorvel::AtoI(m_profile.GetProfileString(kSection, kLineThickness, "2"));
+    m_strOther = m_profile.GetProfileString(kSection, kOther, "D");
+
+    m_pFont = std::make_unique<QFont>();
+    CreateIonPens();
+
+    CreateControls();
+    ConnectHandlers();
+    CreateMenuActions();
+}
+
+CModelDlg::~CModelDlg() = default;
+
+QWidget* CModelDlg::GetDlgItem(int id) const
+{
+    const auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+QCheckBox* CModelDlg::Check(int id) const
+{
+    return qobject_cast<QCheckBox*>(GetDlgItem(id));
+}
+
+QLineEdit* CModelDlg::Edit(int id) const
+{
+    return qobject_cast<QLineEdit*>(GetDlgItem(id));
+}
+
+void CModelDlg::UpdateData(bool saveAndValidate)
+{
+    if (saveAndValidate) {
+        m_strFormula = ToBytes(Edit(1000)->text());
+        m_strIntenLimit = ToBytes(Edit(1003)->text());
+        for (const CheckBinding& b : kCheckBindings)
+            this->*b.member = Check(b.id)->isChecked() ? 1 : 0;
+        m_nRadioPos = m_pRadioGroup->checkedId(); // -1 when neither is set
+        m_strChargeFrom = ToBytes(Edit(999)->text());
+        m_strChargeTo = ToBytes(Edit(1001)->text());
+        return;
+    }
+    Edit(1000)->setText(FromBytes(m_strFormula));
+    Edit(1003)->setText(FromBytes(m_strIntenLimit));
+    for (const CheckBinding& b : kCheckBindings)
+        Check(b.id)->setChecked(this->*b.member != 0);
+    // A position that names neither button clears both.
+    m_pRadioGroup->setExclusive(false);
+    for (QAbstractButton* radio : m_pRadioGroup->buttons())
+        radio->setChecked(m_pRadioGroup->id(radio) == m_nRadioPos);
+    m_pRadioGroup->setExclusive(true);
+    Edit(999)->setText(FromBytes(m_strChargeFrom));
+    Edit(1001)->setText(FromBytes(m_strChargeTo));
+}
+
+bool CModelDlg::OnInitDialog()
+{
+    m_bInitDone = true;
+    UpdateData(false);
+
+    const QRect frame = m_pSpectrumFrame->geometry();
+    m_rcSpectrum = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+
+    m_crFontColor = static_cast<ColorRef>(m_profile.GetProfileInt(kSection, kFontColor, 0));
+    m_logFont = ReadSpectrumFont(m_profile);
+    m_pFont = std::make_unique<QFont>(FontFromLogFont(m_logFont));
+
+    InitListColumns();
+    m_listPrintSettings = ReadListPrintSettings(m_profile);
+
+    setWindowIcon(m_hIcon);
+    Edit(1000)->setFocus();
+    return true;
+}
+
+void CModelDlg::InitListColumns()
+{
+    CSortListCtrl& list = *m_listResultsCtrl;
+    list.InsertColumn(QStringLiteral("Adduct"), list.GetStringWidth(QStringLiteral("123456789")) * 15 / 10);
+    list.InsertColumn(QStringLiteral("Mass/charge"), list.GetStringWidth(QStringLiteral("1234567890")) * 15 / 10);
+    list.AddRealColumn(1);
+    list.InsertColumn(QStringLiteral("Intensity"), list.GetStringWidth(QStringLiteral("12345678")) * 15 / 10);
+    list.AddRealColumn(2);
+    list.InsertColumn(QStringLiteral("Isotope Pattern"), list.GetStringWidth(QStringLiteral("122")) * 22);
+}
+
+void CModelDlg::CreateIonPens()
+{
+    auto pen = [this](const char* name, int defaultColor) {
+        const auto color = static_cast<ColorRef>(m_profile.GetProfileInt(kSection, name, defaultColor));
+        auto p = std::make_unique<QPen>(ColorFromRef(color));
+        p->setStyle(Qt::SolidLine);
+        p->setWidth(m_nLineThickness); // 0 draws one pixel wide
+        return p;
+    };
+    m_pPenIon0 = pen("Ion0", 0xFF0000);
+    m_pPenIon1 = pen("Ion1", 0x0000FF);
+    m_pPenIon3 = pen("Ion3", 0x00FF00);
+    m_pPenIon2 = pen("Ion2", 0xFFFF00);
+    m_pPenIon4 = pen("Ion4", 0);
+}
+
+void CModelDlg::OnOK()
+{
+    UpdateData(true);
+    WriteProfileString(kSection, kFormula, m_strFormula);
+    WriteProfileString(kSection, kIntenLimit, m_strIntenLimit);
+    WriteProfileInt(kSection, kHplus, m_bHplusCheck);
+    WriteProfileInt(kSection, kNH4plus, m_bNH4plusCheck);
+    WriteProfileInt(kSection, kNaplus, m_bNaplusCheck);
+    WriteProfileInt(kSection, kKplus, m_bKplusCheck);
+    WriteProfileInt(kSection, kHminus, m_bHminusCheck);
+    WriteProfileInt(kSection, kClminus, m_bClminusCheck);
+    WriteProfileInt(kSection, kRadioPos, m_nRadioPos);
+    QDialog::accept();
+}
+
+void CModelDlg::accept()
+{
+    OnOK();
+}
+
+void CModelDlg::OnSysCommand(int nID)
+{
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg about(this);
+        RunModal(about);
+    }
+    if (nID == IDM_PREFERENCES) {
+        // Changes only the settings file; the running dialog keeps its state.
+        CPreferencesDlg preferences(this, [this](QDialog& d) { return RunModal(d); });
+        RunModal(preferences);
+    }
+}
+
+void CModelDlg::OnHelpButton()
+{
+    CAboutDlg about(this);
+    RunModal(about);
+}
+
+void CModelDlg::OnPreferences()
+{
+    CPreferencesDlg preferences(this, [this](QDialog& d) { return RunModal(d); });
+    if (RunModal(preferences) != QDialog::Accepted)
+        return;
+    if (preferences.m_pFont) {
+        m_pFont = std::move(preferences.m_pFont);
+        m_crFontColor = preferences.m_crFontColor;
+    }
+    m_nLineThickness = quorvel::AtoI(preferences.m_strLineThickness);
+    CreateIonPens();
+    m_strOther = preferences.m_strOther;
+    update();
+}
+
+int CModelDlg::RunModal(QDialog& dialog)
+{
+    return ExecModal(dialog);
+}
+
+void CModelDlg::MessageBox(const std::string& text, const std::string& caption)
+{
+    const QString title = caption.empty() ? QApplication::applicationDisplayName() : FromBytes(caption);
+    QMessageBox box(QMessageBox::NoIcon, title, FromBytes(text), QMessageBox::Ok, this);
+    RunModal(box);
+}
+
+int CModelDlg::GetProfileInt(const char* section, const char* name, int defaultValue) const
+{
+    return m_profile.GetProfileInt(section, name, defaultValue);
+}
+
+std::string CModelDlg::GetProfileString(const char* section, const char* name, const std::string& defaultValue) const
+{
+    return m_profile.GetProfileString(section, name, defaultValue);
+}
+
+bool CModelDlg::WriteProfileInt(const char* section, const char* name, int value)
+{
+    return m_profile.WriteProfileInt(section, name, value);
+}
+
+bool CModelDlg::WriteProfileString(const char* section, const char* name, const std::string& value)
+{
+    return m_profile.WriteProfileString(section, name, value);
+}
+
+void CModelDlg::CreateMenuActions()
+{
+    m_pActionHelp = new QAction(QStringLiteral("Help on Quorvel calculator"), this);
+    m_pActionHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(m_pActionHelp, &QAction::triggered, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+
+    m_pActionPreferences = new QAction(QStringLiteral("Preferences"), this);
+    connect(m_pActionPreferences, &QAction::triggered, this, [this] { OnSysCommand(IDM_PREFERENCES); });
+
+    m_pActionSave = new QAction(QStringLiteral("Save Settings and Exit"), this);
+    m_pActionSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(m_pActionSave, &QAction::triggered, this, &CModelDlg::accept);
+
+    for (QAction* action : {m_pActionHelp, m_pActionPreferences, m_pActionSave}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+}
+
+void CModelDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addAction(m_pActionHelp);
+    menu.addSeparator();
+    menu.addAction(m_pActionPreferences);
+    menu.addSeparator();
+    menu.addAction(m_pActionSave);
+    menu.exec(event->globalPos());
+}
+
+void CModelDlg::showEvent(QShowEvent* event)
+{
+    if (!m_bInitDone)
+        OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CModelDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    OnSize(width(), height());
+}
+
+void CModelDlg::OnSize(int cx, int cy)
+{
+    if (cx == 0 && cy == 0)
+        return;
+    if (m_rcSpectrum.left == 0 && m_rcSpectrum.right == 0)
+        return;
+    m_rcSpectrum.left = 5;
+    m_rcSpectrum.right = cx;
+    m_rcSpectrum.bottom = cy;
+    const QRect r = m_listResultsCtrl->geometry();
+    m_listResultsCtrl->setGeometry(r.left(), r.top(), cx - r.left(), r.height());
+    update();
+}
+
+void CModelDlg::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    OnPaint(painter);
+}
+
+void CModelDlg::wheelEvent(QWheelEvent* event)
+{
+    if (!OnMouseWheel(event->angleDelta().y(), event->position().toPoint()))
+        QDialog::wheelEvent(event);
+}

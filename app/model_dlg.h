@@ -1,0 +1,134 @@
+#pragma once
+
+#include "log_font.h"
+#include "modal_runner.h"
+#include "model.h"
+#include "profile.h"
+#include "settings.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QPen>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class CSortListCtrl;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPainter;
+
+// A rectangle by its edges, right and bottom exclusive, as Windows keeps one.
+struct CRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// The main dialog: the controls and handlers around the calculator model.
+class CModelDlg : public QDialog, public quorvel::CModel {
+    Q_OBJECT
+public:
+    // Commands of the window menu, which lives in the dialog's context menu here.
+    static constexpr int IDM_ABOUTBOX = 16;
+    static constexpr int IDM_PREFERENCES = 134;
+
+    explicit CModelDlg(QWidget* parent = nullptr);
+    ~CModelDlg() override;
+
+    // The control with this template id, or null.
+    QWidget* GetDlgItem(int id) const;
+
+    void UpdateData(bool saveAndValidate);
+    bool OnInitDialog();
+    void OnOK();
+    void accept() override;
+    void CreateIonPens();
+    void InitListColumns();
+
+    void OnSysCommand(int nID);
+    void OnHelpButton();
+    void OnPreferences();
+
+    void OnCalculate();
+    void OnPolarityChanged();
+    void OnPositiveAdduct();
+    void OnNegativeAdduct();
+    void OnOtherAdduct();
+    void OnShowDimer();
+    void OnShowTrimer();
+    void OnKeepIons();
+
+    // The output commands; their bodies live with the report, clipboard and printing code.
+    virtual void SaveReport() {}
+    virtual void CopyModelText() {}
+    virtual void OnCopySpec() {}
+    virtual void OnPrintModel() {}
+    virtual void OnPrintTable() {}
+
+    int GetProfileInt(const char* section, const char* name, int defaultValue) const;
+    std::string GetProfileString(const char* section, const char* name, const std::string& defaultValue) const;
+    bool WriteProfileInt(const char* section, const char* name, int value);
+    bool WriteProfileString(const char* section, const char* name, const std::string& value);
+
+    CSortListCtrl* ResultsCtrl() const { return m_listResultsCtrl; }
+    QAction* SaveAndExitAction() const { return m_pActionSave; }
+
+    CRect m_rcSpectrum;
+    double m_dScaleX = 0.0;
+    double m_dScaleY = 0.0;
+    LogFont m_logFont;
+    ColorRef m_crFontColor = 0;
+    std::unique_ptr<QFont> m_pFont;
+    std::unique_ptr<QFont> m_pPrintFont;
+    std::unique_ptr<QPen> m_pPenIon0;
+    std::unique_ptr<QPen> m_pPenIon1;
+    std::unique_ptr<QPen> m_pPenIon2;
+    std::unique_ptr<QPen> m_pPenIon3;
+    std::unique_ptr<QPen> m_pPenIon4;
+    int m_nLineThickness = 2;
+    QIcon m_hIcon;
+    settings::ListPrintSettings m_listPrintSettings;
+
+protected:
+    // Every modal dialog and message box of the program runs through here.
+    virtual int RunModal(QDialog& dialog);
+    // Spectrum drawing and the wheel; the spectrum view fills these in.
+    virtual void OnPaint(QPainter& /*painter*/) {}
+    virtual bool OnMouseWheel(int /*delta*/, const QPoint& /*pt*/) { return false; }
+    void OnSize(int cx, int cy);
+
+    void MessageBox(const std::string& text, const std::string& caption) override;
+    void ShowPlainFormula(const std::string& formula) override;
+    void UncheckKeepIons() override;
+
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectHandlers();
+    void CreateMenuActions();
+    QCheckBox* Check(int id) const;
+    QLineEdit* Edit(int id) const;
+
+    CProfile m_profile;
+    std::map<int, QWidget*> m_controls;
+    CSortListCtrl* m_listResultsCtrl = nullptr;
+    QButtonGroup* m_pRadioGroup = nullptr;
+    QGroupBox* m_pSpectrumFrame = nullptr;
+    QLabel* m_pPlainFormula = nullptr;
+    QAction* m_pActionHelp = nullptr;
+    QAction* m_pActionPreferences = nullptr;
+    QAction* m_pActionSave = nullptr;
+    bool m_bInitDone = false;
+};

@@ -1,0 +1,141 @@
+#include "model_dlg.h"
+
+#include "dialog_style.h"
+#include "dialog_units.h"
+#include "sort_list_ctrl.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+enum class Kind { Edit, Label, LabelRight, List, Button, DefaultButton, Frame, HiddenFrame, Check, Radio };
+
+struct ControlTemplate {
+    int id; // 0: no id
+    Kind kind;
+    const char* caption;
+    int x, y, width, height;
+    int maxLength; // edit boxes only; 0: none
+};
+
+// The main dialog's controls in tab order. The hidden model list box (1067)
+// has no widget: its lines live in the model.
+constexpr ControlTemplate kControls[] = {
+    {1000, Kind::Edit, "", 53, 1, 333, 14, 1024},
+    {0, Kind::LabelRight, "Formula:", 7, 131, 34, 8, 0},
+    {2029, Kind::List, nullptr, 171, 16, 215, 112, 0},
+    {1013, Kind::DefaultButton, "Calculate", 7, 1, 41, 14, 0},
+    {1032, Kind::Button, "Print Table", 7, 16, 41, 14, 0},
+    {1033, Kind::Button, "SaveAs", 7, 76, 41, 14, 0},
+    {1074, Kind::HiddenFrame, "", 7, 137, 379, 145, 0},
+    {1002, Kind::Button, "Copy", 7, 46, 41, 14, 0},
+    {1003, Kind::Edit, "", 88, 80, 47, 13, 28},
+    {0, Kind::LabelRight, "Intensity Limit", 51, 78, 32, 16, 0},
+    {1004, Kind::Label, "", 45, 131, 278, 8, 0},
+    {1005, Kind::Check, "H+", 68, 27, 32, 8, 0},
+    {1006, Kind::Check, "Na+", 68, 43, 32, 8, 0},
+    {1007, Kind::Check, "K+", 68, 51, 32, 8, 0},
+    {1008, Kind::Check, "NH4+", 68, 35, 32, 8, 0},
+    {0, Kind::Frame, "", 58, 22, 57, 50, 0},
+    {0, Kind::Frame, "", 117, 22, 50, 29, 0},
+    {1009, Kind::Check, "-H", 131, 27, 27, 8, 0},
+    {1010, Kind::Check, "Cl-", 131, 35, 25, 10, 0},
+    {1034, Kind::Button, "Print Model", 7, 31, 41, 14, 0},
+    {1011, Kind::Radio, "+ve ions", 63, 16, 43, 8, 0},
+    {1014, Kind::Radio, "-ve ions", 128, 16, 39, 8, 0},
+    {999, Kind::Edit, "", 76, 106, 16, 14, 3},
+    {1001, Kind::Edit, "", 115, 106, 16, 14, 3},
+    {0, Kind::Frame, "Multipal Charge state", 51, 96, 87, 28, 0},
+    {0, Kind::Label, "From", 55, 107, 16, 9, 0},
+    {0, Kind::Label, "to", 100, 107, 11, 10, 0},
+    {100, Kind::Button, "Help", 7, 91, 41, 14, 0},
+    {1406, Kind::Check, "Keep ions", 334, 130, 52, 8, 0},
+    {134, Kind::Button, "Preferences", 7, 106, 41, 14, 0},
+    {1068, Kind::Button, "Copy Spec", 7, 61, 41, 14, 0},
+    {1023, Kind::Check, "Other", 68, 59, 44, 8, 0},
+    {1024, Kind::Check, "Show Dimer", 117, 53, 53, 10, 0},
+    {1025, Kind::Check, "Show Trimer", 117, 63, 53, 10, 0},
+};
+
+} // namespace
+
+void CModelDlg::CreateControls()
+{
+    const CDialogUnits du(font());
+    m_pRadioGroup = new QButtonGroup(this);
+    for (const ControlTemplate& t : kControls) {
+        const QString caption = t.caption ? QString::fromLatin1(t.caption) : QString();
+        QWidget* widget = nullptr;
+        switch (t.kind) {
+        case Kind::Edit: {
+            auto* edit = new QLineEdit(this);
+            edit->setMaxLength(t.maxLength);
+            widget = edit;
+            break;
+        }
+        case Kind::Label:
+        case Kind::LabelRight: {
+            auto* label = new QLabel(caption, this);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setAlignment((t.kind == Kind::LabelRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+            widget = label;
+            break;
+        }
+        case Kind::List:
+            m_listResultsCtrl = new CSortListCtrl(m_listResults, this);
+            widget = m_listResultsCtrl;
+            break;
+        case Kind::Button:
+        case Kind::DefaultButton: {
+            auto* button = new QPushButton(caption, this);
+            button->setDefault(t.kind == Kind::DefaultButton);
+            widget = button;
+            break;
+        }
+        case Kind::Frame:
+        case Kind::HiddenFrame: {
+            auto* frame = new QGroupBox(caption, this);
+            frame->setStyleSheet(QString::fromLatin1(kWindowsFrameStyle));
+            frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+            frame->setFocusPolicy(Qt::NoFocus);
+            if (t.kind == Kind::HiddenFrame) {
+                frame->hide();
+                m_pSpectrumFrame = frame;
+            }
+            widget = frame;
+            break;
+        }
+        case Kind::Check:
+            widget = new QCheckBox(caption, this);
+            break;
+        case Kind::Radio: {
+            auto* radio = new QRadioButton(caption, this);
+            radio->setFocusPolicy(Qt::ClickFocus); // in the template the group has no tab stop
+            m_pRadioGroup->addButton(radio, t.id == 1011 ? 0 : 1);
+            widget = radio;
+            break;
+        }
+        }
+        QRect rect = du.Rect(t.x, t.y, t.width, t.height);
+        if (t.kind == Kind::Check || t.kind == Kind::Radio)
+            rect = FitHeight(widget, rect);
+        if (t.kind == Kind::Button || t.kind == Kind::DefaultButton)
+            rect = FitCaptionWidth(widget, caption, rect);
+        widget->setGeometry(rect);
+        if (t.kind == Kind::Frame)
+            widget->lower();
+        if (t.id != 0) {
+            widget->setObjectName(QStringLiteral("ctl%1").arg(t.id));
+            m_controls[t.id] = widget;
+        }
+    }
+    m_pPlainFormula = qobject_cast<QLabel*>(m_controls.at(1004));
+    resize(du.X(393), du.Y(289));
+}

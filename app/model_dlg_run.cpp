@@ -1,0 +1,103 @@
+#include "model_dlg.h"
+
+#include "sort_list_ctrl.h"
+#include "wait_cursor.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+void CModelDlg::ConnectHandlers()
+{
+    auto onClick = [this](int id, void (CModelDlg::*handler)()) {
+        auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+        // clicked, not toggled: the user's click, never a setChecked by the program.
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    onClick(1013, &CModelDlg::OnCalculate);
+    onClick(1032, &CModelDlg::OnPrintTable);
+    onClick(1033, &CModelDlg::SaveReport);
+    onClick(1002, &CModelDlg::CopyModelText);
+    onClick(1034, &CModelDlg::OnPrintModel);
+    onClick(1014, &CModelDlg::OnPolarityChanged);
+    onClick(1011, &CModelDlg::OnPolarityChanged);
+    for (int id : {1005, 1008, 1006, 1007})
+        onClick(id, &CModelDlg::OnPositiveAdduct);
+    for (int id : {1009, 1010})
+        onClick(id, &CModelDlg::OnNegativeAdduct);
+    onClick(100, &CModelDlg::OnHelpButton);
+    onClick(134, &CModelDlg::OnPreferences);
+    onClick(1406, &CModelDlg::OnKeepIons);
+    onClick(1068, &CModelDlg::OnCopySpec);
+    onClick(1023, &CModelDlg::OnOtherAdduct);
+    onClick(1024, &CModelDlg::OnShowDimer);
+    onClick(1025, &CModelDlg::OnShowTrimer);
+}
+
+void CModelDlg::OnCalculate()
+{
+    CWaitCursor wait;
+    // The view hears of the new rows once, when the run is over.
+    m_listResultsCtrl->BeginStoreChange();
+    m_nPassFirstItem = 0;
+    UpdateData(true);
+    RunCalculation();
+    m_listResultsCtrl->EndStoreChange();
+    update();
+}
+
+void CModelDlg::ShowPlainFormula(const std::string& formula)
+{
+    m_pPlainFormula->setText(QString::fromUtf8(formula.data(), static_cast<qsizetype>(formula.size())));
+}
+
+void CModelDlg::UncheckKeepIons()
+{
+    Check(1406)->setChecked(false);
+}
+
+void CModelDlg::OnPolarityChanged()
+{
+    OnCalculate();
+}
+
+void CModelDlg::OnPositiveAdduct()
+{
+    if (m_nRadioPos == 0)
+        OnCalculate();
+}
+
+void CModelDlg::OnNegativeAdduct()
+{
+    if (m_nRadioPos != 0)
+        OnCalculate();
+}
+
+void CModelDlg::OnOtherAdduct()
+{
+    if (m_bOtherCheck) {
+        m_bOtherCheck = 0;
+    } else {
+        OnPreferences();
+        m_bOtherCheck = 1;
+    }
+    OnCalculate();
+}
+
+void CModelDlg::OnShowDimer()
+{
+    m_bShowDimer = !m_bShowDimer;
+    OnCalculate();
+}
+
+void CModelDlg::OnShowTrimer()
+{
+    m_bShowTrimer = !m_bShowTrimer;
+    OnCalculate();
+}
+
+void CModelDlg::OnKeepIons()
+{
+    m_bKeepIons = !m_bKeepIons;
+}

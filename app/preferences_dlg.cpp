@@ -1,0 +1,151 @@
+#include "preferences_dlg.h"
+
+#include "dialog_style.h"
+#include "dialog_units.h"
+#include "font_chooser.h"
+#include "settings.h"
+
+#include <QColorDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace settings;
+
+CPreferencesDlg::CPreferencesDlg(QWidget* parent, ModalRunner runModal)
+    : QDialog(parent), m_runModal(std::move(runModal))
+{
+    m_strLineThickness = "2";
+    m_strLineThickness = m_profile.GetProfileString(kSection, kLineThickness, "2");
+    m_strOther = m_profile.GetProfileString(kSection, kOther, "D");
+
+    setWindowTitle(QStringLiteral("Quorvel Model Preferences"));
+    const CDialogUnits du(font());
+    auto place = [&](QWidget* w, int id, int x, int y, int width, int height) {
+        w->setGeometry(du.Rect(x, y, width, height));
+        if (id)
+            w->setObjectName(QStringLiteral("ctl%1").arg(id));
+        return w;
+    };
+    auto button = [&](int id, const char* text, int x, int y, int width, int height) {
+        auto* b = new QPushButton(QString::fromLatin1(text), this);
+        b->setAutoDefault(false);
+        place(b, id, x, y, width, height);
+        b->setGeometry(FitCaptionWidth(b, b->text(), b->geometry()));
+        return b;
+    };
+
+    m_pEditOther = new QLineEdit(this);
+    place(m_pEditOther, 1001, 77, 81, 129, 14);
+    QPushButton* ok = button(1, "OK", 165, 7, 50, 14);
+    ok->setDefault(true);
+    QPushButton* cancel = button(2, "Cancel", 165, 24, 50, 14);
+    QPushButton* fontButton = button(1030, "Font", 97, 14, 52, 15);
+    QPushButton* colorH = button(1031, "H+", 14, 18, 26, 15);
+    QPushButton* colorNH4 = button(1032, "NH4+", 14, 36, 26, 15);
+    QPushButton* colorNa = button(1033, "Na+", 44, 18, 26, 15);
+    QPushButton* colorK = button(1034, "K+", 43, 36, 26, 15);
+    auto* frame = new QGroupBox(QStringLiteral("Peak colors"), this);
+    place(frame, 0, 7, 7, 68, 54);
+    frame->setStyleSheet(QString::fromLatin1(kWindowsFrameStyle));
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frame->lower();
+    auto* thicknessLabel = new QLabel(QStringLiteral("Peak Line Thickness"), this);
+    thicknessLabel->setWordWrap(true);
+    place(thicknessLabel, 0, 7, 68, 64, 10);
+    m_pEditLineThickness = new QLineEdit(this);
+    place(m_pEditLineThickness, 999, 77, 63, 69, 14);
+    auto* otherLabel = new QLabel(QStringLiteral("Other Adduct"), this);
+    otherLabel->setWordWrap(true);
+    place(otherLabel, 0, 30, 82, 46, 13);
+    setFixedSize(du.X(222), du.Y(110));
+
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(colorH, &QPushButton::clicked, this, &CPreferencesDlg::OnColorH);
+    connect(colorNa, &QPushButton::clicked, this, &CPreferencesDlg::OnColorNa);
+    connect(colorNH4, &QPushButton::clicked, this, &CPreferencesDlg::OnColorNH4);
+    connect(colorK, &QPushButton::clicked, this, &CPreferencesDlg::OnColorK);
+    connect(fontButton, &QPushButton::clicked, this, &CPreferencesDlg::OnFont);
+    connect(m_pEditLineThickness, &QLineEdit::textChanged, this, &CPreferencesDlg::OnChangeLineThickness);
+    connect(m_pEditOther, &QLineEdit::textChanged, this, &CPreferencesDlg::OnChangeOther);
+    m_pEditOther->setFocus();
+}
+
+CPreferencesDlg::~CPreferencesDlg()
+{
+    m_profile.WriteProfileString(kSection, kLineThickness, m_strLineThickness);
+    m_profile.WriteProfileString(kSection, kOther, m_strOther);
+}
+
+QWidget* CPreferencesDlg::GetDlgItem(int id) const
+{
+    return findChild<QWidget*>(QStringLiteral("ctl%1").arg(id), Qt::FindDirectChildrenOnly);
+}
+
+void CPreferencesDlg::showEvent(QShowEvent* event)
+{
+    if (!m_bInitDone)
+        OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CPreferencesDlg::DoDataExchange(bool saveAndValidate)
+{
+    if (saveAndValidate) {
+        m_strLineThickness = m_pEditLineThickness->text().toStdString();
+        m_strOther = m_pEditOther->text().toStdString();
+    } else {
+        m_pEditLineThickness->setText(QString::fromUtf8(m_strLineThickness.c_str()));
+        m_pEditOther->setText(QString::fromUtf8(m_strOther.c_str()));
+    }
+}
+
+bool CPreferencesDlg::OnInitDialog()
+{
+    m_bInitDone = true;
+    DoDataExchange(false);
+    m_logFont = ReadSpectrumFont(m_profile);
+    return true;
+}
+
+void CPreferencesDlg::OnPeakColor(int nIon)
+{
+    QColorDialog chooser(QColor(Qt::black), this);
+    if (m_runModal(chooser) != QDialog::Accepted)
+        return;
+    const std::string name = "Ion" + std::to_string(nIon);
+    m_profile.WriteProfileInt(kSection, name.c_str(), static_cast<int>(RefFromColor(chooser.selectedColor())));
+}
+
+void CPreferencesDlg::OnFont()
+{
+    CFontChooser chooser(FontFromLogFont(m_logFont), this);
+    if (m_runModal(chooser) != QDialog::Accepted)
+        return;
+    const QFont chosen = chooser.SelectedFont();
+    const int dpiY = screen() ? static_cast<int>(screen()->logicalDotsPerInchY()) : 96;
+    m_logFont = LogFontFromFont(chosen, dpiY);
+    m_crFontColor = RefFromColor(chooser.SelectedColor());
+    m_pFont = std::make_unique<QFont>(FontFromLogFont(m_logFont));
+
+    m_profile.WriteProfileInt(kSection, kFontPointSize, PointSizeTenths(chosen) / 10);
+    m_profile.WriteProfileString(kSection, kFontFace, m_logFont.lfFaceName);
+    m_profile.WriteProfileInt(kSection, kFontColor, static_cast<int>(m_crFontColor));
+    m_profile.WriteProfileInt(kSection, kFontHeight, m_logFont.lfHeight);
+    m_profile.WriteProfileInt(kSection, kFontWidth, m_logFont.lfWidth);
+    m_profile.WriteProfileInt(kSection, kFontWeight, m_logFont.lfWeight);
+    m_profile.WriteProfileInt(kSection, kFontItalic, m_logFont.lfItalic);
+}
+
+void CPreferencesDlg::OnChangeLineThickness()
+{
+    m_strLineThickness = m_pEditLineThickness->text().toStdString();
+}
+
+void CPreferencesDlg::OnChangeOther()
+{
+    m_strOther = m_pEditOther->text().toStdString();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "log_font.h"
+#include "modal_runner.h"
+#include "profile.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <string>
+
+class QLineEdit;
+
+// Peak colours, spectrum font, line width and the Other adduct. Colours and the
+// font reach the settings file when their chooser ends with OK; the line width
+// and the Other formula when the dialog object is destroyed, however it ended.
+class CPreferencesDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CPreferencesDlg(QWidget* parent = nullptr, ModalRunner runModal = ExecModal);
+    ~CPreferencesDlg() override;
+
+    void DoDataExchange(bool saveAndValidate);
+    bool OnInitDialog();
+
+    void OnColorH() { OnPeakColor(0); }
+    void OnColorNa() { OnPeakColor(1); }
+    void OnColorNH4() { OnPeakColor(2); }
+    void OnColorK() { OnPeakColor(3); }
+    void OnPeakColor(int nIon);
+    void OnFont();
+    void OnChangeLineThickness();
+    void OnChangeOther();
+
+    QWidget* GetDlgItem(int id) const;
+
+    LogFont m_logFont;
+    std::unique_ptr<QFont> m_pFont; // the main dialog may take it
+    ColorRef m_crFontColor = 0;
+    std::string m_strLineThickness;
+    std::string m_strOther;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    CProfile m_profile;
+    ModalRunner m_runModal;
+    QLineEdit* m_pEditOther;
+    QLineEdit* m_pEditLineThickness;
+    bool m_bInitDone = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// The settings file, with the lookup rules of a Windows private profile:
+// names compare case-insensitively, a missing file, section or value gives the
+// default. Every write re-reads the file, so values and comments that others
+// put there survive, and replaces it atomically.
+class CProfile {
+public:
+    // $XDG_CONFIG_HOME/quorvel/quorvel.ini, or ~/.config/quorvel/quorvel.ini.
+    static std::filesystem::path DefaultPath();
+
+    explicit CProfile(std::filesystem::path file = DefaultPath());
+    ~CProfile();
+    CProfile(const CProfile&) = delete;
+    CProfile& operator=(const CProfile&) = delete;
+
+    int GetProfileInt(const char* section, const char* name, int defaultValue) const;
+    std::string GetProfileString(const char* section, const char* name, const std::string& defaultValue) const;
+    bool WriteProfileInt(const char* section, const char* name, int value);
+    bool WriteProfileString(const char* section, const char* name, const std::string& value);
+
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    struct Cache;
+    void Refresh() const;
+    const char* Lookup(const char* section, const char* name) const;
+
+    std::filesystem::path m_path;
+    std::unique_ptr<Cache> m_cache;
+};

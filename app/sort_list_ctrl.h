@@ -1,0 +1,50 @@
+#pragma once
+
+#include "result_table.h"
+
+#include <QTableView>
+
+#include <vector>
+
+class CResultTableModel;
+class CSortHeaderView;
+
+// The result list: a report view of the model's row table that sorts its rows
+// on a header click and marks the sorted column with an arrow. The selection
+// lives in the rows' state words while the rows move, so it stays with its row.
+class CSortListCtrl : public QTableView {
+    Q_OBJECT
+public:
+    CSortListCtrl(quorvel::CResultTable& store, QWidget* parent = nullptr);
+
+    void InsertColumn(const QString& title, int width);
+    int GetStringWidth(const QString& text) const;
+
+    void AddRealColumn(int column);
+    bool IsRealColumn(int column) const;
+    bool SortRealItems(int column, bool ascending, int first, int last);
+    bool SortTextItems(int column, bool ascending, int first, int last);
+    void OnHeaderClicked(int column);
+
+    // Around any change of the store made behind the view's back: the view is
+    // told once, and the selection follows the rows' state words.
+    void BeginStoreChange();
+    void EndStoreChange();
+
+    int SortColumn() const { return m_nSortColumn; }
+    bool SortAscending() const { return m_bSortAscending; }
+    CSortHeaderView* SortHeader() const { return m_pHeader; }
+    CResultTableModel* TableModel() const { return m_pModel; }
+
+private:
+    template <typename Sort> bool SortWith(Sort sort);
+    void SelectionToStates();
+    void StatesToSelection();
+
+    quorvel::CResultTable& m_store;
+    CResultTableModel* m_pModel;
+    CSortHeaderView* m_pHeader;
+    int m_nSortColumn = 0;
+    bool m_bSortAscending = true;
+    std::vector<int> m_arrRealColumns;
+};

@@ -1,0 +1,225 @@
+#include "result_table_model.h"
+#include "sort_list_ctrl.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+QLineEdit* Edit(const CModelDlg& dlg, int id)
+{
+    return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id));
+}
+
+QAbstractButton* Button(const CModelDlg& dlg, int id)
+{
+    return qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id));
+}
+
+void Click(const CModelDlg& dlg, int id)
+{
+    QTest::mouseClick(Button(dlg, id), Qt::LeftButton);
+}
+
+// Types a formula, sets positive mode with H+ and Na+ and a charge range.
+void SetUpBenzene(CTestModelDlg& dlg, const QString& from, const QString& to)
+{
+    Edit(dlg, 1000)->setText(QStringLiteral("C6H6"));
+    Edit(dlg, 999)->setText(from);
+    Edit(dlg, 1001)->setText(to);
+    Button(dlg, 1011)->setChecked(true);
+    Button(dlg, 1005)->setChecked(true);
+    Button(dlg, 1006)->setChecked(true);
+}
+
+QString Cell(const CModelDlg& dlg, int row, int column)
+{
+    return QString::fromStdString(dlg.m_listResults.GetItemText(row, column));
+}
+
+int RowOf(const CModelDlg& dlg, const QString& label, const QString& mz)
+{
+    for (int row = 0; row < dlg.m_listResults.GetItemCount(); ++row)
+        if (Cell(dlg, row, 0) == label && Cell(dlg, row, 1) == mz)
+            return row;
+    return -1;
+}
+
+} // namespace
+
+class ModelDlgRunTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { RemoveIni(); }
+
+    void calculateFillsRowsAndListBoxSortedByMz()
+    {
+        CTestModelDlg dlg;
+        dlg.Open();
+        SetUpBenzene(dlg, "1", "2");
+        QSignalSpy resets(dlg.ResultsCtrl()->TableModel(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(dlg.ResultsCtrl()->TableModel(), &QAbstractItemModel::rowsInserted);
+        Click(dlg, 1013);
+
+        QCOMPARE(AdductRunOrder(dlg.m_listResults), QStringList({"C6H6+(H+)2", "C6H6+(Na+)2", "C6H6+H", "C6H6+Na"}));
+        QCOMPARE(Cell(dlg, 0, 1), QStringLiteral("40.031300 "));
+        QVERIFY(RowOf(dlg, "C6H6+H", "79.054775") >= 0);
+        QVERIFY(RowOf(dlg, "C6H6+Na", "101.036720") >= 0);
+        for (int row = 1; row < dlg.m_listResults.GetItemCount(); ++row)
+            QVERIFY(Cell(dlg, row - 1, 1).toDouble() <= Cell(dlg, row, 1).toDouble());
+        QCOMPARE(dlg.m_listModel,
+                 std::vector<std::string>({"Quorvel Model for :", "C6H6H", "C6H6Na", "C6H6H2", "C6H6Na2"}));
+        QCOMPARE(dlg.m_arrModelLines.at(0), std::string("Quorvel Model for :C6H6"));
+
+        // The view shows the store, and heard of the run once.
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(inserts.count(), 0);
+        QCOMPARE(dlg.ResultsCtrl()->model()->rowCount(), dlg.m_listResults.GetItemCount());
+        QCOMPARE(dlg.ResultsCtrl()->model()->index(0, 0).data().toString(), QStringLiteral("C6H6+(H+)2"));
+        QVERIFY(dlg.calls.empty());
+    }
+
+    void enterInTheFormulaShowsThePlainFormula()
+    {
+        CTestModelDlg dlg;
+        dlg.Open();
+        Button(dlg, 1011)->setChecked(true);
+        Button(dlg, 1005)->setChecked(true);
+        Button(dlg, 1006)->setChecked(true);
+        QLineEdit* formula = Edit(dlg, 1000);
+        formula->clear();
+        QTest::keyClicks(formula, QStringLiteral("C10H22(OH)3"));
+        QTest::keyClick(formula, Qt::Key_Return);
+
+        QCOMPARE(qobject_cast<QLabel*>(dlg.GetDlgItem(1004))->text(), QStringLiteral("O3H25C10"));
+        QCOMPARE(AdductRunOrder(dlg.m_listResults), QStringList({"O3H25C10+H", "O3H25C10+Na"}));
+        QCOMPARE(formula->text(), QStringLiteral("C10H22(OH)3"));
+        QCOMPARE(dlg.m_strTypedFormula, std::string("C10H22(OH)3"));
+    }
+
+    void badFormulaIsReportedWithoutBlocking()
+    {
+        CTestModelDlg dlg;
+        dlg.Open();
+        Button(dlg, 1011)->setChecked(true);
+        Edit(dlg, 1000)->setText(QStringLiteral("xyz"));
+        Click(dlg, 1013);
+        QCOMPARE(dlg.CallTypes(), QStringList({"QMessageBox"}));
+        QCOMPARE(dlg.calls.at(0).caption, QStringLiteral("Formula Error"));
+        QCOMPARE(dlg.calls.at(0).text, QStringLiteral("Bad Formula"));
+        QCOMPARE(dlg.m_listResults.GetItemCount(), 0);
+    }
+
+    void keepIonsAppliesOnceAndUnchecksItself()
+    {
+        CTestModelDlg dlg;
+        dlg.Open();
+        SetUpBenzene(dlg, "1", "1");
+        Click(dlg, 1013);
+        const int single = dlg.m_listResults.GetItemCount();
+
+        Click(dlg, 1406);
+        QCOMPARE(dlg.m_bKeepIons, 1);
+        Click(dlg, 1013);
+        QVERIFY(!Button(dlg, 1406)->isChecked());
+        QCOMPARE(dlg.m_listResults.GetItemCount(), single);
+        QCOMPARE(AdductRunOrder(dlg.m_listResults), QStringList({"C6H6+H; C6H6+H", "C6H6+Na; C6H6+Na"}));
+        // The summed 200 is rescaled to 100 in float arithmetic.
+        QVERIFY(std::abs(Cell(dlg, 0, 2).toDouble() - 100.0) < 1e-5);
+        QVERIFY(Cell(dlg, 0, 1).startsWith("79.0547"));
+        QCOMPARE(dlg.m_listModel,
+                 std::vector<std::string>({"Quorvel Model for :", "C6H6H", "C6H6Na", "C6H6H", "C6H6Na"}));
+
+        // The next run starts afresh.
+        Click(dlg, 1013);
+        QCOMPARE(dlg.m_listResults.GetItemCount(), single);
+        QVERIFY(RowOf(dlg, "C6H6+H", "79.054775") >= 0);
+        QCOMPARE(dlg.m_listModel.size(), std::size_t(3));
+    }
+
+    void adductClicksRecalculateOnlyInTheirPolarity_data()
+    {
+        QTest::addColumn<bool>("positive");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("negative mode, H+") << false << 1005 << false;
+        QTest::newRow("negative mode, K+") << false << 1007 << false;
+        QTest::newRow("negative mode, -H") << false << 1009 << true;
+        QTest::newRow("negative mode, Cl-") << false << 1010 << true;
+        QTest::newRow("positive mode, Na+") << true << 1006 << true;
+        QTest::newRow("positive mode, NH4+") << true << 1008 << true;
+        QTest::newRow("positive mode, -H") << true << 1009 << false;
+    }
+
+    void adductClicksRecalculateOnlyInTheirPolarity()
+    {
+        QFETCH(bool, positive);
+        QFETCH(int, box);
+        QFETCH(bool, runs);
+        CTestModelDlg dlg;
+        dlg.Open();
+        Click(dlg, positive ? 1011 : 1014); // a polarity click runs and reads the mode
+        QCOMPARE(dlg.m_nRadioPos, positive ? 0 : 1);
+        const std::vector<std::string> before = dlg.m_listModel;
+        const int rowsBefore = dlg.m_listResults.GetItemCount();
+        QVERIFY(rowsBefore > 0);
+        Click(dlg, box);
+        const bool ran = dlg.m_listModel != before || dlg.m_listResults.GetItemCount() != rowsBefore;
+        QCOMPARE(ran, runs);
+    }
+
+    void otherOpensThePreferencesFirst()
+    {
+        CTestModelDlg dlg;
+        int rowsWhenAsked = -1;
+        dlg.answer = [&](QDialog& d) {
+            rowsWhenAsked = dlg.m_listResults.GetItemCount();
+            qobject_cast<QLineEdit*>(d.findChild<QWidget*>("ctl1001"))->setText("CH3");
+            return int(QDialog::Accepted);
+        };
+        dlg.Open();
+        Click(dlg, 1011);
+        const int before = dlg.m_listResults.GetItemCount();
+        Click(dlg, 1023);
+        QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg"}));
+        QCOMPARE(rowsWhenAsked, before);
+        QCOMPARE(dlg.m_bOtherCheck, 1);
+        QVERIFY(AdductRunOrder(dlg.m_listResults).contains("C6H6+CH3"));
+
+        // Unticking asks nothing and drops the Other rows.
+        Click(dlg, 1023);
+        QCOMPARE(dlg.calls.size(), std::size_t(1));
+        QVERIFY(!AdductRunOrder(dlg.m_listResults).contains("C6H6+CH3"));
+    }
+
+    void otherIsTickedEvenWhenThePreferencesAreCancelled()
+    {
+        CTestModelDlg dlg; // answers Cancel
+        dlg.Open();
+        Click(dlg, 1011);
+        Click(dlg, 1023);
+        QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg"}));
+        QCOMPARE(dlg.m_bOtherCheck, 1);
+        QVERIFY(AdductRunOrder(dlg.m_listResults).contains("C6H6+D"));
+    }
+
+    void chargeRangeRunsEveryStateEvenReversed()
+    {
+        CTestModelDlg dlg;
+        dlg.Open();
+        SetUpBenzene(dlg, "3", "1");
+        Button(dlg, 1006)->setChecked(false);
+        Click(dlg, 1013);
+        QCOMPARE(dlg.m_listModel, std::vector<std::string>({"Quorvel Model for :", "C6H6H", "C6H6H2", "C6H6H3"}));
+        QCOMPARE(Cell(dlg, 0, 1), QStringLiteral("27.023475 "));
+    }
+};
+
+QUORVEL_APP_TEST_MAIN(ModelDlgRunTest)
+#include "model_dlg_run_test.moc"

@@ -1,0 +1,307 @@
+#include "sort_list_ctrl.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+using IniMap = std::map<std::string, std::map<std::string, std::string>>;
+
+// Sections and values of an INI text, names as written.
+IniMap ParseIni(const std::string& text)
+{
+    IniMap ini;
+    std::istringstream in(text);
+    std::string line;
+    std::string section;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            ini[section];
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (eq != std::string::npos)
+            ini[section][line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return ini;
+}
+
+QLineEdit* Edit(const CModelDlg& dlg, int id)
+{
+    return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id));
+}
+
+QAbstractButton* Button(const CModelDlg& dlg, int id)
+{
+    return qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id));
+}
+
+QColor PenColor(const std::unique_ptr<QPen>& pen)
+{
+    return pen->color();
+}
+
+} // namespace
+
+class ModelDlgSettingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { RemoveIni(); }
+
+    void firstStartShowsTheDefaults()
+    {
+        CTestModelDlg dlg;
+        dlg.Open();
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Quorvel Model"));
+        QCOMPARE(Edit(dlg, 1000)->text(), QStringLiteral("C6H6"));
+        QCOMPARE(Edit(dlg, 1003)->text(), QStringLiteral("0.000001"));
+        QCOMPARE(Edit(dlg, 999)->text(), QStringLiteral("1"));
+        QCOMPARE(Edit(dlg, 1001)->text(), QStringLiteral("1"));
+        for (int id : {1005, 1006, 1007, 1008, 1009, 1010, 1023, 1024, 1025, 1406})
+            QVERIFY2(!Button(dlg, id)->isChecked(), qPrintable(QString::number(id)));
+        QVERIFY(Button(dlg, 1014)->isChecked());
+        QVERIFY(!Button(dlg, 1011)->isChecked());
+        QCOMPARE(dlg.m_nLineThickness, 2);
+        QCOMPARE(dlg.m_strOther, std::string("D"));
+
+        QCOMPARE(PenColor(dlg.m_pPenIon0), QColor(0, 0, 255));
+        QCOMPARE(PenColor(dlg.m_pPenIon1), QColor(255, 0, 0));
+        QCOMPARE(PenColor(dlg.m_pPenIon2), QColor(0, 255, 255));
+        QCOMPARE(PenColor(dlg.m_pPenIon3), QColor(0, 255, 0));
+        QCOMPARE(PenColor(dlg.m_pPenIon4), QColor(0, 0, 0));
+        QCOMPARE(dlg.m_pPenIon0->width(), 2);
+
+        QCOMPARE(dlg.m_logFont.lfFaceName, std::string("Times New Roman"));
+        QCOMPARE(dlg.m_logFont.lfHeight, 10);
+        QCOMPARE(dlg.m_logFont.lfWidth, 10);
+        QCOMPARE(dlg.m_logFont.lfWeight, 200);
+        QCOMPARE(dlg.m_logFont.lfItalic, 0);
+        QCOMPARE(dlg.m_crFontColor, ColorRef(0));
+
+        const settings::ListPrintSettings& p = dlg.m_listPrintSettings;
+        QCOMPARE(std::vector<int>({p.bResizeColumns, p.bTruncateColumns, p.bColumnLines, p.bRowLines, p.bPrintHeader,
+                                   p.bLandscape, p.bFillHeader, p.bFillFooter}),
+                 std::vector<int>({0, 1, 1, 0, 1, 0, 0, 0}));
+        QCOMPARE(p.headerFace, std::string("Times New Roman"));
+        QCOMPARE(std::vector<int>({p.headerPointSize, p.footerPointSize, p.listPointSize}),
+                 std::vector<int>({12, 10, 10}));
+
+        QVERIFY2(!IniExists(), "starting writes nothing");
+    }
+
+    void editBoxesTakeNoMoreThanTheirLimit_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("formula") << 1000 << 1024;
+        QTest::newRow("intensity limit") << 1003 << 28;
+        QTest::newRow("charge from") << 999 << 3;
+        QTest::newRow("charge to") << 1001 << 3;
+    }
+
+    void editBoxesTakeNoMoreThanTheirLimit()
+    {
+        QFETCH(int, id);
+        QFETCH(int, limit);
+        CTestModelDlg dlg;
+        dlg.Open();
+        QLineEdit* edit = Edit(dlg, id);
+        edit->clear();
+        QTest::keyClicks(edit, QString(limit + 5, QLatin1Char('7')));
+        QCOMPARE(edit->text().size(), limit);
+    }
+
+    void handWrittenFileIsRead()
+    {
+        WriteIni("; written by hand\n[quorvel]\nformula=C6H5 OH\nINTENLIMIT=0.01\nm_bhpluscheck=1\n"
+                 "m_bNaplusCheck=1\nm_bOtherCheck=1\nradiopos=0\nlinethickness=4\nother=C H3\nion1=65280\n"
+                 "font face=Liberation Serif\nFont Height=-13\nfont italic=1\nfont color=255\n"
+                 "[Spectrum Globals]\nCheckRC=1\nmiheader font face=DejaVu Sans Mono\nMIList Font pointsize=8\n");
+        CTestModelDlg dlg;
+        dlg.Open();
+        QCOMPARE(Edit(dlg, 1000)->text(), QStringLiteral("C6H5 OH"));
+        QCOMPARE(Edit(dlg, 1003)->text(), QStringLiteral("0.01"));
+        QVERIFY(Button(dlg, 1005)->isChecked());
+        QVERIFY(Button(dlg, 1006)->isChecked());
+        QVERIFY(Button(dlg, 1023)->isChecked());
+        QVERIFY(!Button(dlg, 1008)->isChecked());
+        QVERIFY(Button(dlg, 1011)->isChecked());
+        QCOMPARE(dlg.m_nLineThickness, 4);
+        QCOMPARE(dlg.m_pPenIon1->width(), 4);
+        QCOMPARE(PenColor(dlg.m_pPenIon1), QColor(0, 255, 0));
+        QCOMPARE(dlg.m_strOther, std::string("C H3"));
+        QCOMPARE(dlg.m_logFont.lfFaceName, std::string("Liberation Serif"));
+        QCOMPARE(dlg.m_logFont.lfHeight, -13);
+        QCOMPARE(dlg.m_logFont.lfItalic, 1);
+        QCOMPARE(dlg.m_crFontColor, ColorRef(255));
+        QCOMPARE(dlg.m_listPrintSettings.bResizeColumns, 1);
+        QCOMPARE(dlg.m_listPrintSettings.headerFace, std::string("DejaVu Sans Mono"));
+        QCOMPARE(dlg.m_listPrintSettings.listPointSize, 8);
+    }
+
+    void okWritesExactlyItsListAndKeepsTheRest()
+    {
+        WriteIni("; keep me\n[Other Program]\nsize=3\n[QUORVEL]\nm_bOtherCheck=1\nLineThickness=5\nOther=CH3\n"
+                 "[Spectrum Globals]\nCheckPL=1\n");
+        CTestModelDlg dlg;
+        dlg.Open();
+        Edit(dlg, 1000)->setText(QStringLiteral("C10H22(OH)3"));
+        Edit(dlg, 1003)->setText(QStringLiteral("0.5"));
+        Edit(dlg, 999)->setText(QStringLiteral("2")); // the charge range is not saved
+        Button(dlg, 1011)->setChecked(true);
+        Button(dlg, 1005)->setChecked(true);
+        Button(dlg, 1007)->setChecked(true);
+        Button(dlg, 1010)->setChecked(true);
+        Button(dlg, 1023)->setChecked(false); // the Other box is never saved
+        dlg.SaveAndExitAction()->trigger();
+
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        const std::string text = ReadIni();
+        QVERIFY(text.find("; keep me") != std::string::npos);
+        const IniMap ini = ParseIni(text);
+        const std::map<std::string, std::string> expected = {
+            {"m_bOtherCheck", "1"}, {"LineThickness", "5"},  {"Other", "CH3"},         {"Formula", "C10H22(OH)3"},
+            {"IntenLimit", "0.5"},  {"m_bHplusCheck", "1"},  {"m_bNH4plusCheck", "0"}, {"m_bNaplusCheck", "0"},
+            {"m_bKplusCheck", "1"}, {"m_bHminusCheck", "0"}, {"m_bClminusCheck", "1"}, {"RadioPos", "0"},
+        };
+        QCOMPARE(ini.at("QUORVEL"), expected);
+        QCOMPARE(ini.at("Other Program"), (std::map<std::string, std::string>{{"size", "3"}}));
+        QCOMPARE(ini.at("Spectrum Globals"), (std::map<std::string, std::string>{{"CheckPL", "1"}}));
+        QCOMPARE(ini.size(), std::size_t(3));
+    }
+
+    void saveShortcutIsCtrlS()
+    {
+        CTestModelDlg dlg;
+        QCOMPARE(dlg.SaveAndExitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QVERIFY(dlg.actions().contains(dlg.SaveAndExitAction()));
+    }
+
+    void cancelWritesNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("withFile");
+        QTest::newRow("Escape, no file") << "escape" << false;
+        QTest::newRow("Escape") << "escape" << true;
+        QTest::newRow("close box") << "close" << true;
+        QTest::newRow("reject") << "reject" << true;
+    }
+
+    void cancelWritesNothing()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, withFile);
+        const std::string original = "[QUORVEL]\nFormula=C2H6\nm_bHplusCheck=0\n";
+        if (withFile)
+            WriteIni(original);
+        CTestModelDlg dlg;
+        dlg.Open();
+        Edit(dlg, 1000)->setText(QStringLiteral("C60"));
+        Button(dlg, 1005)->setChecked(true);
+        if (how == "escape")
+            QTest::keyClick(Edit(dlg, 1000), Qt::Key_Escape);
+        else if (how == "close")
+            dlg.close();
+        else
+            dlg.reject();
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(IniExists(), withFile);
+        if (withFile)
+            QCOMPARE(ReadIni(), original);
+    }
+
+    void windowMenuItemsAreInTheContextMenu()
+    {
+        CTestModelDlg dlg;
+        QStringList texts;
+        for (QAction* action : dlg.actions())
+            texts << action->text();
+        QCOMPARE(texts, QStringList({"Help on Quorvel calculator", "Preferences", "Save Settings and Exit"}));
+    }
+
+    void f1ShowsTheHelpBoxWithItsTexts()
+    {
+        CTestModelDlg dlg;
+        QStringList shown;
+        dlg.answer = [&](QDialog& d) {
+            for (QLabel* label : d.findChildren<QLabel*>())
+                shown << label->text();
+            return int(QDialog::Accepted);
+        };
+        dlg.Open();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QTest::keyClick(&dlg, Qt::Key_F1);
+        QCOMPARE(dlg.CallTypes(), QStringList({"CAboutDlg"}));
+        QCOMPARE(dlg.calls.at(0).caption, QStringLiteral("About Quorvel"));
+        for (const char* text :
+             {"Quorvel Version 2.0", "Help", "Example formula :  C12H25N2Cl2", "Brackets are OK eg: C10H22(OH)3",
+              "Common abreviations are OK eg:  Ph for phenyl, Me for methyl etc",
+              "Peptide three letter codes are OK eg: Pro, Gly, Glu etc", "Periods are OK  eg C6H5O.5HCl",
+              "One letter peptide codes are OK eg -PVG-",
+              "Note you need to use a dash between the one letter peptide codes."})
+            QVERIFY2(shown.contains(QString::fromLatin1(text)), text);
+        QVERIFY(dlg.isVisible());
+
+        // The Help button opens the same box.
+        QTest::mouseClick(Button(dlg, 100), Qt::LeftButton);
+        QCOMPARE(dlg.CallTypes(), QStringList({"CAboutDlg", "CAboutDlg"}));
+    }
+
+    void preferencesFromTheMenuChangeOnlyTheFile()
+    {
+        CTestModelDlg dlg;
+        dlg.answer = [](QDialog& d) {
+            qobject_cast<QLineEdit*>(d.findChild<QWidget*>("ctl999"))->setText("7");
+            qobject_cast<QLineEdit*>(d.findChild<QWidget*>("ctl1001"))->setText("CH3");
+            return int(QDialog::Accepted);
+        };
+        dlg.Open();
+        dlg.actions().at(1)->trigger();
+        QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg"}));
+        QCOMPARE(dlg.m_nLineThickness, 2);
+        QCOMPARE(dlg.m_pPenIon0->width(), 2);
+        QCOMPARE(dlg.m_strOther, std::string("D"));
+        const IniMap ini = ParseIni(ReadIni());
+        QCOMPARE(ini.at("QUORVEL").at("LineThickness"), std::string("7"));
+        QCOMPARE(ini.at("QUORVEL").at("Other"), std::string("CH3"));
+    }
+
+    void resizeStretchesTheListAndTheSpectrumArea()
+    {
+        CTestModelDlg dlg;
+        dlg.resize(700, 500); // before the dialog opens: nothing to follow yet
+        QCOMPARE(dlg.m_rcSpectrum.left, 0);
+        QCOMPARE(dlg.m_rcSpectrum.right, 0);
+        dlg.Open();
+        const QRect frame = dlg.GetDlgItem(1074)->geometry();
+        QCOMPARE(dlg.m_rcSpectrum.left, frame.left());
+        QCOMPARE(dlg.m_rcSpectrum.right, frame.left() + frame.width());
+        const QRect listBefore = dlg.ResultsCtrl()->geometry();
+
+        dlg.resize(900, 640);
+        QCOMPARE(dlg.m_rcSpectrum.left, 5);
+        QCOMPARE(dlg.m_rcSpectrum.top, frame.top());
+        QCOMPARE(dlg.m_rcSpectrum.right, 900);
+        QCOMPARE(dlg.m_rcSpectrum.bottom, 640);
+        const QRect list = dlg.ResultsCtrl()->geometry();
+        QCOMPARE(list.topLeft(), listBefore.topLeft());
+        QCOMPARE(list.height(), listBefore.height());
+        QCOMPARE(list.left() + list.width(), 900);
+    }
+};
+
+QUORVEL_APP_TEST_MAIN(ModelDlgSettingsTest)
+#include "model_dlg_settings_test.moc"

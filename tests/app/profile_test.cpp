@@ -1,0 +1,130 @@
+#include "profile.h"
+#include "test_support.h"
+
+#include <QTest>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+ino_t InodeOf(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_ino;
+}
+
+} // namespace
+
+class ProfileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { RemoveIni(); }
+
+    void missingFileGivesDefaults()
+    {
+        const CProfile profile;
+        QCOMPARE(profile.GetProfileInt("QUORVEL", "RadioPos", 1), 1);
+        QCOMPARE(profile.GetProfileString("QUORVEL", "Formula", "C6H6"), std::string("C6H6"));
+        QVERIFY(!IniExists());
+    }
+
+    void readsLikeAWindowsProfile_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("intValue");
+        QTest::addColumn<QString>("stringValue");
+        // Default for a missing value: int -7, string "none".
+        QTest::newRow("names ignore case") << "quorvel"
+                                           << "FORMULA" << 0 << "C10H22(OH)3";
+        QTest::newRow("name with spaces") << "Spectrum Globals"
+                                          << "MIList Font Face" << 0 << "Liberation Serif";
+        QTest::newRow("section with spaces, other case") << "spectrum globals"
+                                                         << "mifooter font pointsize" << 14 << "14";
+        QTest::newRow("negative number") << "QUORVEL"
+                                         << "Font height" << -13 << "-13";
+        QTest::newRow("leading number of a text") << "QUORVEL"
+                                                  << "LineThickness" << 3 << "3px";
+        QTest::newRow("empty value: int default") << "QUORVEL"
+                                                  << "Other" << -7 << "";
+        QTest::newRow("missing value") << "QUORVEL"
+                                       << "Ion0" << -7 << "none";
+        QTest::newRow("missing section") << "Elsewhere"
+                                         << "Formula" << -7 << "none";
+    }
+
+    void readsLikeAWindowsProfile()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, name);
+        QFETCH(int, intValue);
+        QFETCH(QString, stringValue);
+        WriteIni("[QUORVEL]\nFormula=C10H22(OH)3\nFont height=-13\nLineThickness=3px\nOther=\n"
+                 "[Spectrum Globals]\nMIList Font Face=Liberation Serif\nMIFooter Font pointsize=14\n");
+        const CProfile profile;
+        const std::string s = section.toStdString();
+        const std::string n = name.toStdString();
+        QCOMPARE(profile.GetProfileInt(s.c_str(), n.c_str(), -7), intValue);
+        QCOMPARE(QString::fromStdString(profile.GetProfileString(s.c_str(), n.c_str(), "none")), stringValue);
+    }
+
+    void writeKeepsWhatItDoesNotKnow()
+    {
+        WriteIni("; kept comment\n[Other Program]\nkey=value with spaces\n\n[QUORVEL]\n; about the formula\n"
+                 "formula=old\nUnknown Key=1\n; closing comment\n");
+        CProfile profile;
+        QVERIFY(profile.WriteProfileString("QUORVEL", "Formula", "C6H6"));
+        QVERIFY(profile.WriteProfileInt("Spectrum Globals", "MIList Font pointsize", 11));
+        const std::string expected = "; kept comment\n\n\n[Other Program]\nkey=value with spaces\n\n\n[QUORVEL]\n\n"
+                                     "; about the formula\nformula=C6H6\nUnknown Key=1\n\n\n"
+                                     "[Spectrum Globals]\nMIList Font pointsize=11\n\n; closing comment\n";
+        QCOMPARE(QString::fromStdString(ReadIni()), QString::fromStdString(expected));
+        // Writing again the same values leaves the same bytes.
+        QVERIFY(CProfile().WriteProfileString("QUORVEL", "Formula", "C6H6"));
+        QCOMPARE(QString::fromStdString(ReadIni()), QString::fromStdString(expected));
+    }
+
+    void writeReplacesTheFileWhole()
+    {
+        WriteIni("[QUORVEL]\nFormula=C6H6\n");
+        const ino_t before = InodeOf(IniPath());
+        CProfile profile;
+        QVERIFY(profile.WriteProfileString("QUORVEL", "Formula", "C2H6"));
+        // A new file renamed over the old one, never the old one rewritten in place.
+        QVERIFY(InodeOf(IniPath()) != before);
+        // No temporary file is left beside it.
+        int entries = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(IniPath()).parent_path()))
+            ++entries;
+        QCOMPARE(entries, 1);
+        QCOMPARE(ReadIni(), std::string("[QUORVEL]\nFormula=C2H6\n"));
+    }
+
+    void seesChangesMadeByOthers()
+    {
+        CProfile reader;
+        QCOMPARE(reader.GetProfileString("QUORVEL", "Other", "D"), std::string("D"));
+        CProfile writer;
+        writer.WriteProfileString("QUORVEL", "Other", "CH3");
+        QCOMPARE(reader.GetProfileString("QUORVEL", "Other", "D"), std::string("CH3"));
+        WriteIni("[QUORVEL]\nOther=Cl\n");
+        QCOMPARE(reader.GetProfileString("QUORVEL", "Other", "D"), std::string("Cl"));
+    }
+
+    void pathFollowsXdgConfigHome()
+    {
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", "/some/where");
+        QCOMPARE(QString::fromStdString(CProfile::DefaultPath().string()),
+                 QStringLiteral("/some/where/quorvel/quorvel.ini"));
+        qputenv("XDG_CONFIG_HOME", "");
+        QVERIFY(QString::fromStdString(CProfile::DefaultPath().string()).endsWith("/.config/quorvel/quorvel.ini"));
+        qputenv("XDG_CONFIG_HOME", saved);
+    }
+};
+
+QUORVEL_APP_TEST_MAIN(ProfileTest)
+#include "profile_test.moc"

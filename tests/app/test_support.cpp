@@ -1,0 +1,95 @@
+#include "test_support.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::filesystem::path MakeTempDir(const char* pattern)
+{
+    std::string path = (std::filesystem::temp_directory_path() / pattern).string();
+    if (!::mkdtemp(path.data()))
+        std::abort();
+    return path;
+}
+
+} // namespace
+
+void PrepareTestEnvironment()
+{
+    ::setenv("XDG_CONFIG_HOME", MakeTempDir("quorvel-config-XXXXXX").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", MakeTempDir("quorvel-runtime-XXXXXX").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}
+
+std::string IniPath()
+{
+    return CProfile::DefaultPath().string();
+}
+
+void RemoveIni()
+{
+    std::filesystem::remove(IniPath());
+}
+
+void WriteIni(const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(IniPath()).parent_path());
+    std::ofstream(IniPath(), std::ios::binary) << text;
+}
+
+std::string ReadIni()
+{
+    std::ifstream in(IniPath(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool IniExists()
+{
+    return std::filesystem::exists(IniPath());
+}
+
+void CTestModelDlg::Open()
+{
+    show();
+}
+
+QStringList CTestModelDlg::CallTypes() const
+{
+    QStringList types;
+    for (const ModalCall& call : calls)
+        types << call.type;
+    return types;
+}
+
+int CTestModelDlg::RunModal(QDialog& dialog)
+{
+    ModalCall call{QString::fromLatin1(dialog.metaObject()->className()), dialog.windowTitle(), {}};
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+        call.text = box->text();
+    calls.push_back(call);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    const int result = answer ? answer(dialog) : int(QDialog::Rejected);
+    dialog.done(result);
+    return result;
+}
+
+QStringList AdductRunOrder(const quorvel::CResultTable& rows)
+{
+    QStringList order;
+    for (int row = 0; row < rows.GetItemCount(); ++row) {
+        const QString label = QString::fromStdString(rows.GetItemText(row, 0));
+        if (order.isEmpty() || order.last() != label)
+            order << label;
+    }
+    return order;
+}
