@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run run-cli test bench clean format
+.PHONY: all deps configure build run run-cli test check sanitize fuzz fuzz-build fuzz-replay bench clean format
 
 all: build
 
@@ -23,6 +23,28 @@ run-cli: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The sanitizer build of the whole test suite.
+sanitize: deps
+	cmake -S . -B build-asan -G Ninja -DQUORVEL_SANITIZE=ON -DQUORVEL_BUILD_BENCH=OFF
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS)
+
+SECONDS ?= 60
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUORVEL_FUZZ=ON -DQUORVEL_BUILD_GUI=OFF \
+	  -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	scripts/run-fuzzers build-fuzz $(SECONDS)
+
+fuzz-replay: fuzz-build
+	scripts/run-fuzzers build-fuzz replay
+
+# Everything CI runs: the tests, the sanitizer build of the tests, the fuzz corpora.
+check: test sanitize fuzz-replay
 
 bench: build
 	$(BUILD)/bench/quorvel-bench

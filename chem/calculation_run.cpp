@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quorvel {
 
@@ -62,19 +63,30 @@ std::int64_t CModel::PassesPerChargeState(int z) const
     return (m_bHminusCheck && z < 1 ? 0 : 1) + (m_bClminusCheck != 0);
 }
 
+// The list is sorted by m/z here, so once a later row lies at or above the
+// upper window edge no row after it can fall in the window: the scan for row i
+// stops there. Merged rows are marked and removed in one sweep at the end;
+// "the next row" of the scan is the next row not yet merged.
 void CModel::MergeKeptIons()
 {
     const float window = static_cast<float>(AtoI(m_strChargeFrom) * 0.19);
     float largest = 0;
     CResultTable& rows = m_listResults;
+    const int count = rows.GetItemCount();
+    std::vector<char> merged(static_cast<std::size_t>(count), 0);
+    std::vector<int> nextRow(static_cast<std::size_t>(count));
+    for (int r = 0; r < count; ++r)
+        nextRow[r] = r + 1;
 
-    for (int i = 0; i < rows.GetItemCount(); ++i) {
+    for (int i = 0; i < count; i = nextRow[i]) {
         float mi = static_cast<float>(AtoF(rows.ItemText(i, 1)));
-        int j = i + 1;
-        while (j < rows.GetItemCount()) {
+        int previous = i;
+        for (int j = nextRow[i]; j < count; j = nextRow[previous]) {
             const float mj = static_cast<float>(AtoF(rows.ItemText(j, 1)));
             if (!(static_cast<double>(mi) - window < mj && mj < static_cast<double>(mi) + window)) {
-                ++j;
+                if (static_cast<double>(mj) >= static_cast<double>(mi) + window)
+                    break;
+                previous = j;
                 continue;
             }
             const float ii = static_cast<float>(AtoF(rows.ItemText(i, 2)));
@@ -90,11 +102,14 @@ void CModel::MergeKeptIons()
             const int n = largest > 0 ? static_cast<int>(sum * 60.0 / largest + 0.5) : 0;
             rows.SetItemText(i, 1, FormatFixed(mi, 6));
             rows.SetItemText(i, 2, FormatFixed(sum, 6));
-            rows.SetItemText(i, 0, rows.ItemText(i, 0) + "; " + rows.ItemText(j, 0));
+            rows.AppendItemText(i, 0, "; ");
+            rows.AppendItemText(i, 0, rows.ItemText(j, 0));
             rows.SetItemText(i, 3, std::string(1 + static_cast<std::size_t>(n > 0 ? n : 0), '*'));
-            rows.DeleteItem(j);
+            merged[j] = 1;
+            nextRow[previous] = nextRow[j];
         }
     }
+    rows.DeleteMarkedItems(merged);
 
     if (largest > 100 && rows.GetItemCount() > 0) {
         const float f = 1 / largest;

@@ -31,6 +31,25 @@ std::string CResultTable::GetItemText(int row, int column) const
     return m_rows[row].cells[column];
 }
 
+void CResultTable::AppendItemText(int row, int column, const std::string& text)
+{
+    if (row >= 0 && row < GetItemCount() && column >= 0 && column < kColumnCount)
+        m_rows[row].cells[column] += text;
+}
+
+void CResultTable::DeleteMarkedItems(const std::vector<char>& marked)
+{
+    std::size_t kept = 0;
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        if (row < marked.size() && marked[row])
+            continue;
+        if (kept != row)
+            m_rows[kept] = std::move(m_rows[row]);
+        ++kept;
+    }
+    m_rows.resize(kept);
+}
+
 bool CResultTable::DeleteItem(int row)
 {
     if (row < 0 || row >= GetItemCount())

@@ -24,7 +24,10 @@ public:
     // An empty text for a row or column that does not exist.
     std::string GetItemText(int row, int column) const;
     const std::string& ItemText(int row, int column) const { return m_rows[row].cells[column]; }
+    void AppendItemText(int row, int column, const std::string& text);
     bool DeleteItem(int row);
+    // Removes every row whose mark is set, keeping the order of the others.
+    void DeleteMarkedItems(const std::vector<char>& marked);
     void DeleteAllItems() { m_rows.clear(); }
     void AppendRows(std::vector<Row>&& rows);
 

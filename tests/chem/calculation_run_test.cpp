@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -259,4 +260,74 @@ TEST(CalculationRun, MergeMovesMassesByIntensityPercent)
     // The largest sum 160 is rescaled to 100 with the float 1/160.
     EXPECT_EQ(model.m_listResults.GetItemText(0, 2), quorvel::FormatFixed(160.0 * 100.0 * (1 / 160.0f), 6));
     EXPECT_EQ(model.m_listResults.GetItemText(0, 3), std::string(61, '*'));
+}
+
+namespace {
+
+// The merge as plainly written: every later row examined, merged rows deleted at once.
+void PlainMerge(quorvel::CResultTable& rows, int from)
+{
+    using quorvel::AtoF;
+    using quorvel::FormatFixed;
+    const float window = static_cast<float>(from * 0.19);
+    float largest = 0;
+    for (int i = 0; i < rows.GetItemCount(); ++i) {
+        float mi = static_cast<float>(AtoF(rows.ItemText(i, 1)));
+        int j = i + 1;
+        while (j < rows.GetItemCount()) {
+            const float mj = static_cast<float>(AtoF(rows.ItemText(j, 1)));
+            if (!(static_cast<double>(mi) - window < mj && mj < static_cast<double>(mi) + window)) {
+                ++j;
+                continue;
+            }
+            const float ii = static_cast<float>(AtoF(rows.ItemText(i, 2)));
+            const double ij = AtoF(rows.ItemText(j, 2));
+            if (mi < mj)
+                mi = static_cast<float>(mi + (static_cast<double>(mj) - mi) * ij * 0.01f);
+            if (mi > mj)
+                mi = static_cast<float>(mi - (static_cast<double>(mi) - mj) * ii * 0.01f);
+            const float sum = static_cast<float>(ij + ii);
+            if (largest < sum)
+                largest = sum;
+            const int n = largest > 0 ? static_cast<int>(sum * 60.0 / largest + 0.5) : 0;
+            rows.SetItemText(i, 1, FormatFixed(mi, 6));
+            rows.SetItemText(i, 2, FormatFixed(sum, 6));
+            rows.SetItemText(i, 0, rows.ItemText(i, 0) + "; " + rows.ItemText(j, 0));
+            rows.SetItemText(i, 3, std::string(1 + static_cast<std::size_t>(n > 0 ? n : 0), '*'));
+            rows.DeleteItem(j);
+        }
+    }
+    if (largest > 100 && rows.GetItemCount() > 0) {
+        const float f = 1 / largest;
+        for (int i = 0; i < rows.GetItemCount(); ++i)
+            rows.SetItemText(i, 2, FormatFixed(AtoF(rows.ItemText(i, 2)) * 100.0 * f, 6));
+    }
+}
+
+} // namespace
+
+TEST(CalculationRun, MergeEqualsThePlainScanOnSortedLists)
+{
+    std::mt19937 random(99);
+    std::uniform_real_distribution<double> gap(0.0, 0.5);
+    std::uniform_real_distribution<double> intensity(0.0, 250.0);
+    for (int trial = 0; trial < 200; ++trial) {
+        RunModel model;
+        model.m_strChargeFrom = std::to_string(trial % 4);
+        double mz = 50;
+        for (int r = 0; r < 60; ++r) {
+            mz += gap(random);
+            const int row = model.m_listResults.InsertItem(r, "r" + std::to_string(r));
+            model.m_listResults.SetItemText(row, 1, quorvel::FormatFixed(mz, 6));
+            model.m_listResults.SetItemText(row, 2, quorvel::FormatFixed(intensity(random), 6));
+        }
+        quorvel::CResultTable plain = model.m_listResults;
+        PlainMerge(plain, trial % 4);
+        model.MergeKeptIons();
+        ASSERT_EQ(model.m_listResults.GetItemCount(), plain.GetItemCount()) << trial;
+        for (int r = 0; r < plain.GetItemCount(); ++r) {
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(model.m_listResults.ItemText(r, c), plain.ItemText(r, c)) << trial << " row " << r;
+        }
+    }
 }

@@ -1,0 +1,96 @@
+// The whole calculation from arbitrary bytes: two runs (the second with Keep
+// ions), then the report and model texts.
+//
+// Input: byte 0 and byte 1 are flags; the rest is split at line feeds into
+// formula, second formula, Other text, From, to and intensity limit, each cut
+// to what the dialog's boxes hold.
+#include <model.h>
+#include <report_text.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FuzzModel : public quorvel::CModel {
+public:
+    // Bounds one input's work: after this many atom steps the run is cancelled,
+    // as a user would cancel it, and finishes with the passes it has.
+    static constexpr int kAtomStepBudget = 20000;
+    int atomSteps = 0;
+
+protected:
+    void MessageBox(const std::string& text, const std::string& caption) override
+    {
+        if (text.empty() || caption.empty())
+            __builtin_trap();
+    }
+    bool PollCancel() override { return ++atomSteps > kAtomStepBudget; }
+};
+
+std::vector<std::string> Fields(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n')
+            fields.emplace_back();
+        else
+            fields.back() += static_cast<char>(data[i]);
+    }
+    fields.resize(6);
+    return fields;
+}
+
+std::string Cut(const std::string& text, std::size_t length)
+{
+    return text.substr(0, length);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const std::uint8_t flags = data[0];
+    const std::uint8_t more = data[1];
+    const std::vector<std::string> fields = Fields(data + 2, size - 2);
+
+    FuzzModel model;
+    model.m_nRadioPos = flags & 1;
+    model.m_bHplusCheck = (flags >> 1) & 1;
+    model.m_bNH4plusCheck = (flags >> 2) & 1;
+    model.m_bNaplusCheck = (flags >> 3) & 1;
+    model.m_bKplusCheck = (flags >> 4) & 1;
+    model.m_bOtherCheck = (flags >> 5) & 1;
+    model.m_bHminusCheck = (flags >> 6) & 1;
+    model.m_bClminusCheck = (flags >> 7) & 1;
+    model.m_bShowDimer = more & 1;
+    model.m_bShowTrimer = (more >> 1) & 1;
+    model.m_strOther = Cut(fields[2], 64);
+    model.m_strChargeFrom = Cut(fields[3], 3);
+    model.m_strChargeTo = Cut(fields[4], 3);
+    model.m_strIntenLimit = Cut(fields[5], 28);
+
+    model.m_strFormula = Cut(fields[0], 1024);
+    model.RunCalculation();
+    model.m_strFormula = Cut(fields[1], 1024);
+    model.m_bKeepIons = (more >> 2) & 1;
+    model.atomSteps = 0;
+    model.RunCalculation();
+
+    const std::string report = quorvel::ReportText(model.m_listModel, model.m_strFormula, model.m_listResults);
+    const std::string text = quorvel::ModelText(model.m_arrModelLines);
+    if (report.empty() || text.empty())
+        __builtin_trap();
+    // Every row keeps four cells and a bar of asterisks only.
+    for (int r = 0; r < model.m_listResults.GetItemCount(); ++r) {
+        for (const char c : model.m_listResults.ItemText(r, 3)) {
+            if (c != '*')
+                __builtin_trap();
+        }
+    }
+    return 0;
+}
