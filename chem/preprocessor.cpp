@@ -1,5 +1,7 @@
 #include "model.h"
 
+#include "char_class.h"
+
 #include "group_table.h"
 #include "number_text.h"
 
@@ -10,19 +12,6 @@
 namespace quorvel {
 
 namespace {
-
-bool IsUpper(char c)
-{
-    return c >= 'A' && c <= 'Z';
-}
-bool IsLower(char c)
-{
-    return c >= 'a' && c <= 'z';
-}
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();

@@ -1,24 +1,13 @@
 #include "model.h"
 
+#include "char_class.h"
+
 #include <climits>
 #include <string>
 
 namespace quorvel {
 
 namespace {
-
-bool IsUpper(char c)
-{
-    return c >= 'A' && c <= 'Z';
-}
-bool IsLower(char c)
-{
-    return c >= 'a' && c <= 'z';
-}
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 enum class State { Start, Symbol1, Count, Symbol2 };
 
