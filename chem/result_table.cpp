@@ -60,7 +60,6 @@ bool CResultTable::DeleteItem(int row)
 
 void CResultTable::AppendRows(std::vector<Row>&& rows)
 {
-    m_rows.reserve(m_rows.size() + rows.size());
     for (auto& cells : rows)
         m_rows.push_back(Item{std::move(cells), 0});
 }
