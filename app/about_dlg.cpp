@@ -1,5 +1,6 @@
 #include "about_dlg.h"
 
+#include "dialog_style.h"
 #include "dialog_units.h"
 
 #include <QIcon>
@@ -32,6 +33,7 @@ constexpr AboutText kTexts[] = {
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About Quorvel"));
+    setFont(DialogFont());
     const CDialogUnits du(font());
 
     auto* icon = new QLabel(this);
@@ -45,10 +47,12 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     ok->setGeometry(du.Rect(178, 7, 50, 16));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
+    int right = 0;
     for (const AboutText& t : kTexts) {
         auto* label = new QLabel(QString::fromLatin1(t.text), this);
         label->setTextFormat(Qt::PlainText);
-        label->setGeometry(du.Rect(t.x, t.y, t.width, t.height));
+        label->setGeometry(FitTextWidth(label, label->text(), du.Rect(t.x, t.y, t.width, t.height)));
+        right = std::max(right, label->geometry().right() + 1);
     }
-    setFixedSize(du.X(235), du.Y(153 + 11));
+    setFixedSize(std::max(du.X(235), right + du.X(7)), du.Y(153 + 11));
 }

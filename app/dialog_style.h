@@ -1,9 +1,17 @@
 #pragma once
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 
 class QWidget;
+
+// The dialogs' font: a face with the proportions of the Windows dialog font
+// that the layouts were made for, at the desktop's size.
+QFont DialogFont();
+
+// A one-line text wider than its box gets the room it needs.
+QRect FitTextWidth(const QWidget* widget, const QString& text, QRect rect);
 
 // Qt draws check marks and radio dots larger than Windows does; a box that is
 // too low for its indicator grows about its middle instead of clipping it.

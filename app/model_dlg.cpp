@@ -1,6 +1,7 @@
 #include "model_dlg.h"
 
 #include "about_dlg.h"
+#include "dialog_style.h"
 #include "number_text.h"
 #include "preferences_dlg.h"
 #include "sort_list_ctrl.h"
@@ -53,6 +54,7 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Quorvel Model"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
+    setFont(DialogFont());
     m_hIcon = QIcon(QStringLiteral(":/quorvel/quorvel-128.png"));
 
     m_strAdductLabel.clear();

@@ -22,6 +22,7 @@ CPreferencesDlg::CPreferencesDlg(QWidget* parent, ModalRunner runModal)
     m_strOther = m_profile.GetProfileString(kSection, kOther, "D");
 
     setWindowTitle(QStringLiteral("Quorvel Model Preferences"));
+    setFont(DialogFont());
     const CDialogUnits du(font());
     auto place = [&](QWidget* w, int id, int x, int y, int width, int height) {
         w->setGeometry(du.Rect(x, y, width, height));
