@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+class CRunProgress;
 class CSortListCtrl;
 class QAction;
 class QButtonGroup;
@@ -107,6 +108,7 @@ protected:
     void MessageBox(const std::string& text, const std::string& caption) override;
     void ShowPlainFormula(const std::string& formula) override;
     void UncheckKeepIons() override;
+    bool PollCancel() override;
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -124,6 +126,7 @@ private:
     CProfile m_profile;
     std::map<int, QWidget*> m_controls;
     CSortListCtrl* m_listResultsCtrl = nullptr;
+    CRunProgress* m_pRunProgress = nullptr; // during a run only
     QButtonGroup* m_pRadioGroup = nullptr;
     QGroupBox* m_pSpectrumFrame = nullptr;
     QLabel* m_pPlainFormula = nullptr;

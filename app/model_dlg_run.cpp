@@ -1,5 +1,6 @@
 #include "model_dlg.h"
 
+#include "run_progress.h"
 #include "sort_list_ctrl.h"
 #include "wait_cursor.h"
 
@@ -37,14 +38,24 @@ void CModelDlg::ConnectHandlers()
 
 void CModelDlg::OnCalculate()
 {
+    if (m_pRunProgress)
+        return; // a click that reached the dialog while its progress box was up
     CWaitCursor wait;
+    CRunProgress progress(this);
+    m_pRunProgress = &progress;
     // The view hears of the new rows once, when the run is over.
     m_listResultsCtrl->BeginStoreChange();
     m_nPassFirstItem = 0;
     UpdateData(true);
     RunCalculation();
     m_listResultsCtrl->EndStoreChange();
+    m_pRunProgress = nullptr;
     update();
+}
+
+bool CModelDlg::PollCancel()
+{
+    return m_pRunProgress && m_pRunProgress->Poll(m_nPassesDone, m_nPassesTotal);
 }
 
 void CModelDlg::ShowPlainFormula(const std::string& formula)
