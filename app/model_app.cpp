@@ -2,12 +2,15 @@
 
 #include "model_dlg.h"
 
+#include <QIcon>
+
 CModelApp::CModelApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("quorvel"));
     setApplicationDisplayName(QStringLiteral("Quorvel Model"));
     setApplicationVersion(QStringLiteral("2.0"));
     setDesktopFileName(QStringLiteral("quorvel"));
+    setWindowIcon(QIcon(QStringLiteral(":/quorvel/quorvel-128.png")));
 }
 
 bool CModelApp::InitInstance()

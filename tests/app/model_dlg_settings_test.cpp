@@ -123,6 +123,23 @@ private slots:
         QCOMPARE(edit->text().size(), limit);
     }
 
+    void tabStopsFollowTheTemplateOrder()
+    {
+        CTestModelDlg dlg;
+        dlg.Open();
+        QList<int> order;
+        QWidget* widget = dlg.GetDlgItem(1000);
+        do {
+            if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) && widget->parentWidget() == &dlg)
+                order << widget->objectName().mid(3).toInt();
+            widget = widget->nextInFocusChain();
+        } while (widget != dlg.GetDlgItem(1000));
+        // The radio buttons are no tab stops; the hidden list box has no widget.
+        QCOMPARE(order, QList<int>({1000, 2029, 1013, 1032, 1033, 1002, 1003, 1005, 1006, 1007, 1008, 1009,
+                                    1010, 1034, 999,  1001, 100,  1406, 134,  1068, 1023, 1024, 1025}));
+        QCOMPARE(dlg.focusWidget(), dlg.GetDlgItem(1000));
+    }
+
     void handWrittenFileIsRead()
     {
         WriteIni("; written by hand\n[quorvel]\nformula=C6H5 OH\nINTENLIMIT=0.01\nm_bhpluscheck=1\n"
