@@ -74,7 +74,8 @@ void CModel::BuildPattern(float threshold)
     if (shared > 0)
         builder.SetState(cache.states[shared - 1]);
 
-    const auto cancelled = [this] {
+    const auto cancelled = [this, &builder] {
+        m_nContributions += builder.TakeContributions();
         if (PollCancel())
             m_bCancelled = true;
         return m_bCancelled;

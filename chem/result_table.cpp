@@ -2,6 +2,8 @@
 
 #include "number_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace quorvel {
@@ -131,6 +133,31 @@ template <typename Key> void CResultTable::SortRange(std::vector<Key>& keys, boo
     }
 }
 
+namespace {
+
+template <typename Key> bool IsUnordered(const Key&)
+{
+    return false;
+}
+template <> bool IsUnordered<double>(const double& key)
+{
+    return std::isnan(key);
+}
+
+// True when no two keys of rows first..last are equal (and all compare).
+template <typename Key> bool AllDistinct(const std::vector<Key>& keys, int first, int last)
+{
+    std::vector<Key> copy(keys.begin() + first, keys.begin() + last + 1);
+    for (const Key& key : copy) {
+        if (IsUnordered(key))
+            return false;
+    }
+    std::sort(copy.begin(), copy.end());
+    return std::adjacent_find(copy.begin(), copy.end()) == copy.end();
+}
+
+} // namespace
+
 template <typename Key, typename MakeKey>
 bool CResultTable::SortItems(int column, bool ascending, int first, int last, MakeKey makeKey)
 {
@@ -143,6 +170,22 @@ bool CResultTable::SortItems(int column, bool ascending, int first, int last, Ma
     std::vector<Key> keys(static_cast<std::size_t>(GetItemCount()));
     for (int row = first; row <= last; ++row)
         keys[row] = makeKey(m_rows[row].cells[column]);
+    // With no two keys equal the sorted order is the only outcome any sort can
+    // have, so a sort that cannot degrade gives it; ties keep the order this
+    // quicksort gives them.
+    if (AllDistinct(keys, first, last)) {
+        std::vector<int> order(static_cast<std::size_t>(last - first + 1));
+        for (int row = first; row <= last; ++row)
+            order[row - first] = row;
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return ascending ? keys[a] < keys[b] : keys[b] < keys[a]; });
+        std::vector<Item> sorted;
+        sorted.reserve(order.size());
+        for (const int row : order)
+            sorted.push_back(std::move(m_rows[row]));
+        std::move(sorted.begin(), sorted.end(), m_rows.begin() + first);
+        return true;
+    }
     SortRange(keys, ascending, first, last);
     return true;
 }

@@ -16,10 +16,10 @@ namespace {
 
 class FuzzModel : public quorvel::CModel {
 public:
-    // Bounds one input's work: after this many atom steps the run is cancelled,
-    // as a user would cancel it, and finishes with the passes it has.
-    static constexpr int kAtomStepBudget = 20000;
-    int atomSteps = 0;
+    // Bounds one input's work: after this many isotope contributions the run is
+    // cancelled, as a user would cancel it, and finishes with the passes it has.
+    static constexpr std::int64_t kContributionBudget = 2000000;
+    std::int64_t budgetEnd = kContributionBudget;
 
 protected:
     void MessageBox(const std::string& text, const std::string& caption) override
@@ -27,7 +27,7 @@ protected:
         if (text.empty() || caption.empty())
             __builtin_trap();
     }
-    bool PollCancel() override { return ++atomSteps > kAtomStepBudget; }
+    bool PollCancel() override { return m_nContributions > budgetEnd; }
 };
 
 std::vector<std::string> Fields(const std::uint8_t* data, std::size_t size)
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.RunCalculation();
     model.m_strFormula = Cut(fields[1], 1024);
     model.m_bKeepIons = (more >> 2) & 1;
-    model.atomSteps = 0;
+    model.budgetEnd = model.m_nContributions + FuzzModel::kContributionBudget;
     model.RunCalculation();
 
     const std::string report = quorvel::ReportText(model.m_listModel, model.m_strFormula, model.m_listResults);
