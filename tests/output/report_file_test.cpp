@@ -119,6 +119,8 @@ void ReportFileTest::failuresTellWhichBox_data()
         << "{tmp}/plain.txt/isotope.txt" << int(ReportWrite::kCannotCreate) << cannot;
     QTest::newRow("the name of a folder") << "{tmp}" << int(ReportWrite::kCannotCreate) << cannot;
     QTest::newRow("empty name") << "" << int(ReportWrite::kCannotCreate) << cannot;
+    // A folder nobody may create files in, even root.
+    QTest::newRow("no permission") << "/proc/isotope.txt" << int(ReportWrite::kCannotCreate) << cannot;
     QTest::newRow("full disk") << "/dev/full" << int(ReportWrite::kWriteFailed)
                                << "Error writing the file: nothing was saved";
 }
