@@ -4,6 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+std::string CutFaceName(const std::string& face, std::size_t maxBytes)
+{
+    if (face.size() <= maxBytes)
+        return face;
+    std::size_t end = maxBytes;
+    // The first byte dropped continues a character: drop that character's start as well.
+    for (int back = 0; back < 3 && end > 0 && (static_cast<unsigned char>(face[end]) & 0xC0) == 0x80; ++back)
+        --end;
+    if (end < maxBytes && (static_cast<unsigned char>(face[end]) & 0xC0) != 0xC0)
+        end = maxBytes; // not UTF-8 after all: a plain byte cut
+    return face.substr(0, end);
+}
 
 QColor ColorFromRef(ColorRef ref)
 {
@@ -21,7 +35,9 @@ ColorRef RefFromColor(const QColor& color)
 QFont FontFromLogFont(const LogFont& logFont)
 {
     QFont font(QString::fromUtf8(logFont.lfFaceName.c_str()));
-    const int height = std::abs(logFont.lfHeight);
+    // Any int may come from the settings file; beyond this no text is readable anyway.
+    constexpr long long kMaxHeight = 2000;
+    const int height = static_cast<int>(std::min(std::llabs(static_cast<long long>(logFont.lfHeight)), kMaxHeight));
     if (height > 0)
         font.setPixelSize(height);
     // Windows weights run 1..1000 on the same scale as Qt 6 weights; 0 means normal.
@@ -44,7 +60,7 @@ LogFont LogFontFromFont(const QFont& font, int dotsPerInchY)
     lf.lfWidth = 0;
     lf.lfWeight = font.weight();
     lf.lfItalic = font.italic() ? 1 : 0;
-    lf.lfFaceName = font.family().toStdString().substr(0, LogFont::kFaceNameMax);
+    lf.lfFaceName = CutFaceName(font.family().toStdString(), LogFont::kFaceNameMax);
     return lf;
 }
 

@@ -17,6 +17,9 @@ struct LogFont {
     std::string lfFaceName;
 };
 
+// At most maxBytes of a face name, never ending inside a UTF-8 character.
+std::string CutFaceName(const std::string& face, std::size_t maxBytes);
+
 // A colour as the settings store it: 0x00BBGGRR, red in the low byte.
 using ColorRef = std::uint32_t;
 

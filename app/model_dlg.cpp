@@ -52,6 +52,7 @@ std::string ToBytes(const QString& text)
 CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Quorvel Model"));
+    m_profile.SetWriteErrorHandler([this](const std::string& message) { ReportSettingsError(message); });
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setFont(DialogFont());
@@ -139,6 +140,7 @@ bool CModelDlg::OnInitDialog()
 
     InitListColumns();
     m_listPrintSettings = ReadListPrintSettings(m_profile);
+    ConfigureListPrinter();
 
     setWindowIcon(m_hIcon);
     Edit(1000)->setFocus();
@@ -201,6 +203,7 @@ void CModelDlg::OnSysCommand(int nID)
     if (nID == IDM_PREFERENCES) {
         // Changes only the settings file; the running dialog keeps its state.
         CPreferencesDlg preferences(this, [this](QDialog& d) { return RunModal(d); });
+        preferences.SetSettingsErrorHandler([this](const std::string& message) { ReportSettingsError(message); });
         RunModal(preferences);
     }
 }
@@ -214,10 +217,13 @@ void CModelDlg::OnHelpButton()
 void CModelDlg::OnPreferences()
 {
     CPreferencesDlg preferences(this, [this](QDialog& d) { return RunModal(d); });
+    preferences.SetSettingsErrorHandler([this](const std::string& message) { ReportSettingsError(message); });
     if (RunModal(preferences) != QDialog::Accepted)
         return;
     if (preferences.m_pFont) {
         m_pFont = std::move(preferences.m_pFont);
+        // The spectrum is drawn from the description, so it must follow the font.
+        m_logFont = preferences.m_logFont;
         m_crFontColor = preferences.m_crFontColor;
     }
     m_nLineThickness = quorvel::AtoI(preferences.m_strLineThickness);
@@ -236,6 +242,14 @@ void CModelDlg::MessageBox(const std::string& text, const std::string& caption)
     const QString title = caption.empty() ? QApplication::applicationDisplayName() : FromBytes(caption);
     QMessageBox box(QMessageBox::NoIcon, title, FromBytes(text), QMessageBox::Ok, this);
     RunModal(box);
+}
+
+void CModelDlg::ReportSettingsError(const std::string& message)
+{
+    if (m_bSettingsErrorShown)
+        return;
+    m_bSettingsErrorShown = true;
+    MessageBox(message, "Settings Error");
 }
 
 int CModelDlg::GetProfileInt(const char* section, const char* name, int defaultValue) const

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "dialog_runner.h"
+#include "list_printer.h"
 #include "log_font.h"
 #include "modal_runner.h"
 #include "model.h"
+#include "printable_list.h"
 #include "profile.h"
 #include "settings.h"
+#include "spectrum_style.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -66,12 +70,12 @@ public:
     void OnShowTrimer();
     void OnKeepIons();
 
-    // The output commands; their bodies live with the report, clipboard and printing code.
-    virtual void SaveReport() {}
-    virtual void CopyModelText() {}
-    virtual void OnCopySpec() {}
-    virtual void OnPrintModel() {}
-    virtual void OnPrintTable() {}
+    // The output commands (model_dlg_output.cpp).
+    virtual void SaveReport();
+    virtual void CopyModelText();
+    virtual void OnCopySpec();
+    virtual void OnPrintModel();
+    virtual void OnPrintTable();
 
     int GetProfileInt(const char* section, const char* name, int defaultValue) const;
     std::string GetProfileString(const char* section, const char* name, const std::string& defaultValue) const;
@@ -96,14 +100,17 @@ public:
     int m_nLineThickness = 2;
     QIcon m_hIcon;
     settings::ListPrintSettings m_listPrintSettings;
+    quorvel::CListPrinter m_listPrinter;
 
 protected:
     // Every modal dialog and message box of the program runs through here.
     virtual int RunModal(QDialog& dialog);
-    // Spectrum drawing and the wheel; the spectrum view fills these in.
-    virtual void OnPaint(QPainter& /*painter*/) {}
-    virtual bool OnMouseWheel(int /*delta*/, const QPoint& /*pt*/) { return false; }
+    // Spectrum drawing and the wheel (model_dlg_output.cpp).
+    virtual void OnPaint(QPainter& painter);
+    virtual bool OnMouseWheel(int delta, const QPoint& pt);
     void OnSize(int cx, int cy);
+    // A settings write that failed: one box per run, so a read-only folder does not nag.
+    void ReportSettingsError(const std::string& message);
 
     void MessageBox(const std::string& text, const std::string& caption) override;
     void ShowPlainFormula(const std::string& formula) override;
@@ -121,9 +128,15 @@ private:
     void ConnectHandlers();
     void CreateMenuActions();
     QCheckBox* Check(int id) const;
+    void ConfigureListPrinter();
+    // What a spectrum drawing takes from the dialog, as it stands now.
+    quorvel::SpectrumStyle SpectrumStyleNow() const;
+    quorvel::SpectrumRect SpectrumRectNow() const;
+    quorvel::DialogRunner Runner();
     QLineEdit* Edit(int id) const;
 
     CProfile m_profile;
+    std::unique_ptr<quorvel::CResultListSource> m_pListSource; // what m_listPrinter prints
     std::map<int, QWidget*> m_controls;
     CSortListCtrl* m_listResultsCtrl = nullptr;
     CRunProgress* m_pRunProgress = nullptr; // during a run only
@@ -134,4 +147,5 @@ private:
     QAction* m_pActionPreferences = nullptr;
     QAction* m_pActionSave = nullptr;
     bool m_bInitDone = false;
+    bool m_bSettingsErrorShown = false;
 };

@@ -33,6 +33,11 @@ public:
     void OnChangeOther();
 
     QWidget* GetDlgItem(int id) const;
+    // Where a failed settings write is reported; the main dialog shows it once per run.
+    void SetSettingsErrorHandler(CProfile::WriteErrorHandler handler)
+    {
+        m_profile.SetWriteErrorHandler(std::move(handler));
+    }
 
     LogFont m_logFont;
     std::unique_ptr<QFont> m_pFont; // the main dialog may take it

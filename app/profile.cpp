@@ -5,10 +5,13 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,8 +90,44 @@ bool ReadAll(const std::filesystem::path& path, std::string& text)
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         text.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    return true;
+    return !failed;
+}
+
+// Held for one read-modify-write of the file. A lock on the folder rather than
+// on a file of its own, so nothing but the settings file lives there.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder)
+        : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0) {
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+// A line break inside a value would end it early and turn its rest into a line of its own.
+std::string OneLine(const std::string& value)
+{
+    std::string line = value.substr(0, value.find('\0'));
+    for (char& c : line) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return line;
 }
 
 } // namespace
@@ -98,6 +137,7 @@ struct CProfile::Cache {
     std::string trailer;
     FileStamp stamp;
     bool loaded = false;
+    bool unreadable = false; // the file exists but could not be read: never write over it
 };
 
 std::filesystem::path CProfile::DefaultPath()
@@ -127,10 +167,15 @@ void CProfile::Refresh() const
         return;
     m_cache->ini.Reset();
     m_cache->trailer.clear();
+    m_cache->unreadable = false;
     std::string text;
-    if (now.exists && ReadAll(m_path, text)) {
-        m_cache->ini.LoadData(text);
-        m_cache->trailer = TrailingComments(text);
+    if (now.exists) {
+        if (ReadAll(m_path, text)) {
+            m_cache->ini.LoadData(text);
+            m_cache->trailer = TrailingComments(text);
+        } else {
+            m_cache->unreadable = true;
+        }
     }
     m_cache->stamp = now;
     m_cache->loaded = true;
@@ -164,32 +209,72 @@ bool CProfile::WriteProfileInt(const char* section, const char* name, int value)
 
 bool CProfile::WriteProfileString(const char* section, const char* name, const std::string& value)
 {
+    std::string reason;
+    if (WriteFile(section, name, value, reason))
+        return true;
+    if (m_onWriteError)
+        m_onWriteError("The settings could not be saved to the file \"" + m_path.string() + "\": " + reason + ".");
+    return false;
+}
+
+bool CProfile::WriteFile(const char* section, const char* name, const std::string& value, std::string& reason)
+{
+    auto failed = [&](const char* what) {
+        reason = std::string(what) + " (" + std::strerror(errno) + ")";
+        return false;
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(m_path.parent_path(), ec);
+    if (ec) {
+        reason = "its folder cannot be created (" + ec.message() + ")";
+        return false;
+    }
+    const FolderLock lock(m_path.parent_path());
+    // What another program wrote since our last look must survive this write.
+    m_cache->loaded = false;
     Refresh();
-    if (m_cache->ini.SetValue(section, name, value.c_str()) < 0)
+    if (m_cache->unreadable)
+        return failed("the file exists but cannot be read");
+    if (m_cache->ini.SetValue(section, name, OneLine(value).c_str()) < 0) {
+        m_cache->loaded = false;
+        reason = "the value cannot be stored";
         return false;
+    }
     std::string text;
-    if (m_cache->ini.Save(text, false) < 0)
+    if (m_cache->ini.Save(text, false) < 0) {
+        m_cache->loaded = false;
+        reason = "the settings cannot be put into words";
         return false;
+    }
     if (!m_cache->trailer.empty())
         text += "\n" + m_cache->trailer;
 
-    std::error_code ec;
-    std::filesystem::create_directories(m_path.parent_path(), ec);
     std::string temp = m_path.string() + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    if (fd < 0) {
+        m_cache->loaded = false; // the file was not replaced: forget our change
+        return failed("no new file can be made in its folder");
+    }
+    const char* step = nullptr;
+    if (!WriteAll(fd, text) || ::fsync(fd) != 0)
+        step = "the new file cannot be written";
+    const int closeErrno = errno;
+    if (::close(fd) != 0 && !step)
+        step = "the new file cannot be written";
+    else
+        errno = closeErrno;
     // Keep the mode of the file being replaced; a new file stays private (mkstemp's 0600).
     struct stat old {};
-    if (ok && ::stat(m_path.c_str(), &old) == 0)
-        ok = ::chmod(temp.c_str(), old.st_mode & 07777) == 0;
-    ok = ok && std::rename(temp.c_str(), m_path.c_str()) == 0;
-    if (!ok) {
+    if (!step && ::stat(m_path.c_str(), &old) == 0 && ::chmod(temp.c_str(), old.st_mode & 07777) != 0)
+        step = "the new file's permissions cannot be set";
+    if (!step && std::rename(temp.c_str(), m_path.c_str()) != 0)
+        step = "the file cannot be replaced";
+    if (step) {
+        const int saved = errno;
         ::unlink(temp.c_str());
-        m_cache->loaded = false; // the file was not replaced: forget our change
-        return false;
+        errno = saved;
+        m_cache->loaded = false;
+        return failed(step);
     }
     m_cache->stamp = StampOf(m_path);
     return true;

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 // The settings file, with the lookup rules of a Windows private profile:
 // names compare case-insensitively, a missing file, section or value gives the
-// default. Every write re-reads the file, so values and comments that others
-// put there survive, and replaces it atomically.
+// default. Every write re-reads the file under a lock on its folder, so values
+// and comments that others put there survive, and replaces it atomically.
 class CProfile {
 public:
+    // Told about every write that did not reach the file, with a text naming the file and the cause.
+    using WriteErrorHandler = std::function<void(const std::string& message)>;
+
     // $XDG_CONFIG_HOME/quorvel/quorvel.ini, or ~/.config/quorvel/quorvel.ini.
     static std::filesystem::path DefaultPath();
 
@@ -24,12 +28,15 @@ public:
     bool WriteProfileString(const char* section, const char* name, const std::string& value);
 
     const std::filesystem::path& Path() const { return m_path; }
+    void SetWriteErrorHandler(WriteErrorHandler handler) { m_onWriteError = std::move(handler); }
 
 private:
     struct Cache;
     void Refresh() const;
     const char* Lookup(const char* section, const char* name) const;
+    bool WriteFile(const char* section, const char* name, const std::string& value, std::string& reason);
 
     std::filesystem::path m_path;
     std::unique_ptr<Cache> m_cache;
+    WriteErrorHandler m_onWriteError;
 };

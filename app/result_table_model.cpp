@@ -14,6 +14,13 @@ void CResultTableModel::AppendColumn(const QString& title)
     endInsertColumns();
 }
 
+void CResultTableModel::CellsChanged(int column)
+{
+    const int rows = rowCount();
+    if (rows > 0 && column >= 0 && column < columnCount())
+        emit dataChanged(index(0, column), index(rows - 1, column), {Qt::DisplayRole});
+}
+
 int CResultTableModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_store.GetItemCount();

@@ -17,6 +17,8 @@ public:
 
     void BeginReset() { beginResetModel(); }
     void EndReset() { endResetModel(); }
+    // The cells of one column changed in place (rows neither added nor moved).
+    void CellsChanged(int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -8,7 +8,7 @@ constexpr std::size_t kPrintFaceMax = 254; // characters, terminator excluded
 
 std::string PrintFace(const CProfile& profile, const char* name)
 {
-    return profile.GetProfileString(kPrintSection, name, "Times New Roman").substr(0, kPrintFaceMax);
+    return CutFaceName(profile.GetProfileString(kPrintSection, name, "Times New Roman"), kPrintFaceMax);
 }
 
 } // namespace
@@ -16,7 +16,8 @@ std::string PrintFace(const CProfile& profile, const char* name)
 LogFont ReadSpectrumFont(const CProfile& profile)
 {
     LogFont lf;
-    lf.lfFaceName = profile.GetProfileString(kSection, kFontFace, "Times New Roman").substr(0, LogFont::kFaceNameMax);
+    lf.lfFaceName =
+        CutFaceName(profile.GetProfileString(kSection, kFontFace, "Times New Roman"), LogFont::kFaceNameMax);
     lf.lfHeight = profile.GetProfileInt(kSection, kFontHeight, 10);
     lf.lfWidth = profile.GetProfileInt(kSection, kFontWidth, 10);
     lf.lfWeight = profile.GetProfileInt(kSection, kFontWeight, 200);
