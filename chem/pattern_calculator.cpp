@@ -34,6 +34,9 @@ bool SameEntry(const CompositionEntry& a, const CompositionEntry& b)
 
 void CModel::CalculatePattern()
 {
+    // Asked once a pass too: a pass whose pattern is all reused makes no atom step.
+    if (!m_bCancelled && PollCancel())
+        m_bCancelled = true;
     if (m_bCancelled)
         return;
     const float threshold = Threshold(m_strIntenLimit);

@@ -144,19 +144,33 @@ template <> bool IsUnordered<double>(const double& key)
     return std::isnan(key);
 }
 
-// True when no two keys of rows first..last are equal (and all compare).
-template <typename Key> bool AllDistinct(const std::vector<Key>& keys, int first, int last)
+} // namespace
+
+template <typename Key>
+bool CResultTable::TiesAreInterchangeable(const std::vector<Key>& keys, bool ascending, int first, int last)
 {
-    std::vector<Key> copy(keys.begin() + first, keys.begin() + last + 1);
-    for (const Key& key : copy) {
-        if (IsUnordered(key))
+    std::vector<int> order(static_cast<std::size_t>(last - first + 1));
+    for (int row = first; row <= last; ++row) {
+        if (IsUnordered(keys[row]))
+            return false;
+        order[row - first] = row;
+    }
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const Item& a = m_rows[order[i - 1]];
+        const Item& b = m_rows[order[i]];
+        if (keys[order[i - 1]] == keys[order[i]] && (a.cells != b.cells || a.state != b.state))
             return false;
     }
-    std::sort(copy.begin(), copy.end());
-    return std::adjacent_find(copy.begin(), copy.end()) == copy.end();
+    if (!ascending)
+        std::reverse(order.begin(), order.end());
+    std::vector<Item> sorted;
+    sorted.reserve(order.size());
+    for (const int row : order)
+        sorted.push_back(std::move(m_rows[row]));
+    std::move(sorted.begin(), sorted.end(), m_rows.begin() + first);
+    return true;
 }
-
-} // namespace
 
 template <typename Key, typename MakeKey>
 bool CResultTable::SortItems(int column, bool ascending, int first, int last, MakeKey makeKey)
@@ -170,22 +184,11 @@ bool CResultTable::SortItems(int column, bool ascending, int first, int last, Ma
     std::vector<Key> keys(static_cast<std::size_t>(GetItemCount()));
     for (int row = first; row <= last; ++row)
         keys[row] = makeKey(m_rows[row].cells[column]);
-    // With no two keys equal the sorted order is the only outcome any sort can
-    // have, so a sort that cannot degrade gives it; ties keep the order this
-    // quicksort gives them.
-    if (AllDistinct(keys, first, last)) {
-        std::vector<int> order(static_cast<std::size_t>(last - first + 1));
-        for (int row = first; row <= last; ++row)
-            order[row - first] = row;
-        std::sort(order.begin(), order.end(),
-                  [&](int a, int b) { return ascending ? keys[a] < keys[b] : keys[b] < keys[a]; });
-        std::vector<Item> sorted;
-        sorted.reserve(order.size());
-        for (const int row : order)
-            sorted.push_back(std::move(m_rows[row]));
-        std::move(sorted.begin(), sorted.end(), m_rows.begin() + first);
+    // When rows of equal keys are alike in every cell and state, every sort
+    // leaves the same rows in view, so a sort that cannot degrade gives the
+    // outcome; rows that tie but differ keep the order this quicksort gives them.
+    if (TiesAreInterchangeable(keys, ascending, first, last))
         return true;
-    }
     SortRange(keys, ascending, first, last);
     return true;
 }

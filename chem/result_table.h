@@ -49,6 +49,9 @@ private:
     template <typename Key, typename MakeKey>
     bool SortItems(int column, bool ascending, int first, int last, MakeKey makeKey);
     template <typename Key> void SortRange(std::vector<Key>& keys, bool ascending, int low, int high);
+    // Sorts rows first..last by key when no two rows that tie differ; false, untouched, otherwise.
+    template <typename Key>
+    bool TiesAreInterchangeable(const std::vector<Key>& keys, bool ascending, int first, int last);
 
     std::vector<Item> m_rows;
 };

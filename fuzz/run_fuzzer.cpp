@@ -18,7 +18,9 @@ class FuzzModel : public quorvel::CModel {
 public:
     // Bounds one input's work: after this many isotope contributions the run is
     // cancelled, as a user would cancel it, and finishes with the passes it has.
+    // Rows are bounded too: passes whose pattern is reused whole cost no contribution.
     static constexpr std::int64_t kContributionBudget = 2000000;
+    static constexpr int kRowBudget = 50000;
     std::int64_t budgetEnd = kContributionBudget;
 
 protected:
@@ -27,7 +29,7 @@ protected:
         if (text.empty() || caption.empty())
             __builtin_trap();
     }
-    bool PollCancel() override { return m_nContributions > budgetEnd; }
+    bool PollCancel() override { return m_nContributions > budgetEnd || m_listResults.GetItemCount() > kRowBudget; }
 };
 
 std::vector<std::string> Fields(const std::uint8_t* data, std::size_t size)

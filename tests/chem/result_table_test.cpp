@@ -1,3 +1,4 @@
+#include <number_text.h>
 #include <result_table.h>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,87 @@ TEST(ResultTable, SortsLargeAndAdversarialInputsCompletely)
                 EXPECT_TRUE(std::is_sorted(got.begin(), got.end())) << input.name;
             else
                 EXPECT_TRUE(std::is_sorted(got.rbegin(), got.rend())) << input.name;
+        }
+    }
+}
+
+namespace {
+
+struct RefRow {
+    CResultTable::Row cells;
+    unsigned state;
+};
+
+// The quicksort as plainly written, recursing both ways, keys read at every comparison.
+void ReferenceSort(std::vector<RefRow>& rows, int column, bool ascending, int low, int high)
+{
+    const auto key = [&](int r) { return quorvel::AtoF(rows[r].cells[column]); };
+    const double pivot = key((low + high) / 2);
+    int lo = low;
+    int hi = high;
+    while (lo <= hi) {
+        if (ascending) {
+            while (lo < high && key(lo) < pivot)
+                ++lo;
+            while (hi > low && key(hi) > pivot)
+                --hi;
+        } else {
+            while (lo < high && key(lo) > pivot)
+                ++lo;
+            while (hi > low && key(hi) < pivot)
+                --hi;
+        }
+        if (lo <= hi) {
+            if (key(lo) != key(hi))
+                std::swap(rows[lo], rows[hi]);
+            ++lo;
+            --hi;
+        }
+    }
+    if (low < hi)
+        ReferenceSort(rows, column, ascending, low, hi);
+    if (lo < high)
+        ReferenceSort(rows, column, ascending, lo, high);
+}
+
+} // namespace
+
+TEST(ResultTable, SortGivesWhatThePlainQuicksortGives)
+{
+    std::mt19937 random(5);
+    const struct {
+        const char* name;
+        int distinctMasses;
+        bool tiesDiffer;
+    } kinds[] = {{"distinct", 100000, false}, {"identical ties", 40, false}, {"differing ties", 40, true}};
+    for (const auto& kind : kinds) {
+        std::uniform_int_distribution<int> mass(0, kind.distinctMasses);
+        std::uniform_int_distribution<int> label(0, 3);
+        std::uniform_int_distribution<int> selected(0, 9);
+        for (int trial = 0; trial < 40; ++trial) {
+            std::vector<RefRow> reference;
+            CResultTable table;
+            for (int r = 0; r < 300; ++r) {
+                const int m = mass(random);
+                const std::string name =
+                    kind.tiesDiffer ? "L" + std::to_string(label(random)) : "L" + std::to_string(m);
+                const unsigned state = kind.tiesDiffer && selected(random) == 0 ? CResultTable::kStateSelected : 0;
+                reference.push_back({{name, quorvel::FormatFixed(m / 7.0, 6), "1.0", "*"}, state});
+                const int row = table.InsertItem(r, name);
+                for (int c = 1; c < 4; ++c)
+                    table.SetItemText(row, c, reference.back().cells[c]);
+                table.SetItemState(row, state);
+            }
+            const bool ascending = trial % 2 == 0;
+            ReferenceSort(reference, 1, ascending, 0, 299);
+            ASSERT_TRUE(table.SortRealItems(1, ascending, 0, -1));
+            for (int r = 0; r < 300; ++r) {
+                ASSERT_EQ(table.ItemText(r, 0), reference[r].cells[0])
+                    << kind.name << " trial " << trial << " row " << r;
+                ASSERT_EQ(table.ItemText(r, 1), reference[r].cells[1])
+                    << kind.name << " trial " << trial << " row " << r;
+                ASSERT_EQ(table.GetItemState(r), reference[r].state) << kind.name << " trial " << trial << " row " << r;
+            }
         }
     }
 }
