@@ -102,6 +102,9 @@ public:
     settings::ListPrintSettings m_listPrintSettings;
     quorvel::CListPrinter m_listPrinter;
 
+    // How long a run goes before its progress box shows.
+    qint64 m_nProgressDelayMs = 700;
+
 protected:
     // Every modal dialog and message box of the program runs through here.
     virtual int RunModal(QDialog& dialog);

@@ -41,7 +41,7 @@ void CModelDlg::OnCalculate()
     if (m_pRunProgress)
         return; // a click that reached the dialog while its progress box was up
     CWaitCursor wait;
-    CRunProgress progress(this);
+    CRunProgress progress(this, m_nProgressDelayMs);
     m_pRunProgress = &progress;
     // The view hears of the new rows once, when the run is over.
     m_listResultsCtrl->BeginStoreChange();

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QProgressDialog>
 
-CRunProgress::CRunProgress(QWidget* parent) : m_pParent(parent)
+CRunProgress::CRunProgress(QWidget* parent, qint64 showAfterMs) : m_pParent(parent), m_nShowAfterMs(showAfterMs)
 {
     m_timer.start();
 }
@@ -17,7 +17,7 @@ CRunProgress::~CRunProgress()
 bool CRunProgress::Poll(std::int64_t passesDone, std::int64_t passesTotal)
 {
     const qint64 now = m_timer.elapsed();
-    if (now < kShowAfterMs || now - m_nLastUpdate < kUpdateEveryMs)
+    if (now < m_nShowAfterMs || (m_pDialog && now - m_nLastUpdate < kUpdateEveryMs))
         return m_pDialog && m_pDialog->wasCanceled();
     m_nLastUpdate = now;
     if (!m_pDialog) {
@@ -34,6 +34,9 @@ bool CRunProgress::Poll(std::int64_t passesDone, std::int64_t passesTotal)
     }
     const double fraction = passesTotal > 0 ? static_cast<double>(passesDone) / static_cast<double>(passesTotal) : 0.0;
     m_pDialog->setValue(static_cast<int>(std::min(1.0, fraction) * 1000.0));
+    m_pDialog->setLabelText(QStringLiteral("Calculating isotope patterns: %1 of %2 passes done")
+                                .arg(std::min(passesDone, passesTotal))
+                                .arg(passesTotal));
     QApplication::processEvents();
     return m_pDialog->wasCanceled();
 }

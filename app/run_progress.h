@@ -15,7 +15,7 @@ public:
     static constexpr qint64 kShowAfterMs = 700;
     static constexpr qint64 kUpdateEveryMs = 50;
 
-    explicit CRunProgress(QWidget* parent);
+    explicit CRunProgress(QWidget* parent, qint64 showAfterMs = kShowAfterMs);
     ~CRunProgress();
     CRunProgress(const CRunProgress&) = delete;
     CRunProgress& operator=(const CRunProgress&) = delete;
@@ -25,6 +25,7 @@ public:
 
 private:
     QWidget* m_pParent;
+    qint64 m_nShowAfterMs;
     QElapsedTimer m_timer;
     qint64 m_nLastUpdate = 0;
     std::unique_ptr<QProgressDialog> m_pDialog;

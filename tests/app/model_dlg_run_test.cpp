@@ -5,8 +5,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -218,6 +220,39 @@ private slots:
         Click(dlg, 1013);
         QCOMPARE(dlg.m_listModel, std::vector<std::string>({"Quorvel Model for :", "C6H6H", "C6H6H2", "C6H6H3"}));
         QCOMPARE(Cell(dlg, 0, 1), QStringLiteral("27.023475 "));
+    }
+
+    void cancelInTheProgressBoxEndsTheRunWithItsTexts()
+    {
+        CTestModelDlg dlg;
+        dlg.Open();
+        dlg.m_nProgressDelayMs = 0;
+        Edit(dlg, 1000)->setText(QStringLiteral("C100000H200000"));
+        Edit(dlg, 999)->setText(QStringLiteral("1"));
+        Edit(dlg, 1001)->setText(QStringLiteral("3"));
+        Button(dlg, 1011)->setChecked(true);
+        Button(dlg, 1005)->setChecked(true);
+        QString label;
+        // Answered from the progress box's own event processing, as a user's click would be.
+        QTimer::singleShot(0, &dlg, [&] {
+            auto* box = dlg.findChild<QProgressDialog*>();
+            QVERIFY(box != nullptr);
+            label = box->labelText();
+            box->cancel();
+        });
+        Click(dlg, 1013);
+        QVERIFY(dlg.m_bCancelled);
+        QCOMPARE(label, QStringLiteral("Calculating isotope patterns: 0 of 3 passes done"));
+        QCOMPARE(dlg.m_listResults.GetItemCount(), 0);
+        QCOMPARE(dlg.m_arrModelLines.size(), std::size_t(4));
+        QCOMPARE(dlg.m_arrModelLines[1], std::string("Formula :C100000H200000"));
+        QVERIFY(dlg.findChild<QProgressDialog*>() == nullptr);
+
+        // The next run is not cancelled.
+        Edit(dlg, 1000)->setText(QStringLiteral("C6H6"));
+        Click(dlg, 1013);
+        QVERIFY(!dlg.m_bCancelled);
+        QVERIFY(dlg.m_listResults.GetItemCount() > 0);
     }
 };
 
