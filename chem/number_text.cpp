@@ -3,6 +3,8 @@
 #include <charconv>
 #include <climits>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 #include <system_error>
@@ -45,8 +47,93 @@ int AtoI(std::string_view text)
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Plain decimals ("79.054775", " -0.5", "40.031300 ") read exactly without
+// strtod: a mantissa below 2^53 divided by an exact power of ten is one
+// correctly rounded operation. False for anything else.
+bool ReadPlainDecimal(std::string_view text, double& value)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            if (mantissa > (std::uint64_t{1} << 53))
+                return false;
+            ++digits;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            // An exponent or a hexadecimal number goes on where this reading stops.
+            if (c == 'e' || c == 'E' || c == 'x' || c == 'X')
+                return false;
+            break;
+        }
+    }
+    if (digits == 0 || decimals > 22)
+        return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// printf("%.<decimals>f") of values well inside the double's exact integer
+// range, by rounding value x 10^decimals to an integer. The product carries an
+// error far below 0.001, so away from a half the rounding is the exact
+// value's rounding. False near a half or out of range.
+bool WritePlainFixed(double value, int decimals, char* buffer, std::size_t& length)
+{
+    if (!(decimals >= 0 && decimals <= 9) || !std::isfinite(value))
+        return false;
+    const double scaled = std::fabs(value) * kPowersOfTen[decimals];
+    if (!(scaled < 1e12))
+        return false;
+    const double fraction = scaled - std::floor(scaled);
+    if (std::fabs(fraction - 0.5) < 1e-3)
+        return false;
+    std::uint64_t n = static_cast<std::uint64_t>(std::floor(scaled)) + (fraction > 0.5 ? 1 : 0);
+    char digits[32];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (count <= decimals)
+        digits[count++] = '0';
+    length = 0;
+    if (std::signbit(value))
+        buffer[length++] = '-';
+    for (int k = count - 1; k >= 0; --k) {
+        buffer[length++] = digits[k];
+        if (k == decimals && decimals > 0)
+            buffer[length++] = '.';
+    }
+    return true;
+}
+
+} // namespace
+
 double AtoF(std::string_view text)
 {
+    double value = 0;
+    if (ReadPlainDecimal(text, value))
+        return value;
     const std::string copy(text);
     return strtod_l(copy.c_str(), nullptr, CLocale());
 }
@@ -55,8 +142,12 @@ std::string FormatFixed(double value, int decimals, int width)
 {
     // Large enough for any double in fixed notation.
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    std::string text(buffer, result.ptr);
+    std::size_t length = 0;
+    if (!WritePlainFixed(value, decimals, buffer, length)) {
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        length = static_cast<std::size_t>(result.ptr - buffer);
+    }
+    std::string text(buffer, length);
     if (static_cast<int>(text.size()) < width)
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
     return text;

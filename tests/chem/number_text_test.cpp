@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 using quorvel::AtoF;
@@ -72,4 +77,35 @@ TEST(NumberText, FormatFixedMatchesPrintf)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatFixed(c.value, c.decimals, c.width), c.text) << c.value;
+}
+
+TEST(NumberText, FastPathsAgreeWithTheRuntime)
+{
+    // Reading and writing take shortcuts for plain decimals; they must agree with strtod and printf.
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> magnitude(-7, 7);
+    std::uniform_int_distribution<int> decimals(0, 9);
+    char expected[512];
+    for (int i = 0; i < 200000; ++i) {
+        const double value = std::pow(10.0, magnitude(random)) * (i % 3 == 0 ? -1 : 1);
+        const int d = i % 4 == 0 ? decimals(random) : 6;
+        std::snprintf(expected, sizeof expected, "%.*f", d, value);
+        ASSERT_EQ(FormatFixed(value, d), expected) << value;
+        ASSERT_EQ(AtoF(expected), std::strtod(expected, nullptr)) << expected;
+    }
+    // Exact halves and values next to them.
+    for (const double value : {0.0000005, 0.0000015, 2.5e-7, 1.0000005, 12.3456785, 0.5, 1.5, 2.5, 1e11 + 0.5, -0.0,
+                               -1e-9, 999999.9999995, 123456.0000005}) {
+        for (const int d : {0, 1, 6, 9}) {
+            std::snprintf(expected, sizeof expected, "%.*f", d, value);
+            EXPECT_EQ(FormatFixed(value, d), expected) << value << " " << d;
+        }
+    }
+    for (const char* text : {".5", "5.", "-0", "+.25", "0x1A", "1e3", "1.2.3", "0000000000000000000000012.5",
+                             "9007199254740993", "9007199254740992", "0.00000000000000000000001", "  -7.25e-1",
+                             "123456789012345678901234567890", "1.00000000000000000000000", "-", ".", "inf"}) {
+        const double want = std::strtod(text, nullptr);
+        const double got = AtoF(text);
+        EXPECT_TRUE(std::memcmp(&want, &got, sizeof got) == 0) << text;
+    }
 }
