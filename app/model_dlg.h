@@ -99,7 +99,7 @@ public:
     std::unique_ptr<QPen> m_pPenIon4;
     int m_nLineThickness = 2;
     QIcon m_hIcon;
-    settings::ListPrintSettings m_listPrintSettings;
+    quorvel::SpectrumGlobals m_listPrintSettings;
     quorvel::CListPrinter m_listPrinter;
 
     // How long a run goes before its progress box shows.

@@ -156,23 +156,7 @@ void CModelDlg::ConfigureListPrinter()
     m_pListSource = std::make_unique<quorvel::CResultListSource>(m_listResults, columns, autoSize);
     m_listPrinter.m_hListCtrl = m_pListSource.get();
 
-    const settings::ListPrintSettings& s = m_listPrintSettings;
-    quorvel::SpectrumGlobals globals;
-    globals.CheckRC = s.bResizeColumns;
-    globals.CheckTC = s.bTruncateColumns;
-    globals.CheckCS = s.bColumnLines;
-    globals.CheckLS = s.bRowLines;
-    globals.CheckPH = s.bPrintHeader;
-    globals.HeaderFontFace = s.headerFace;
-    globals.HeaderFontPointsize = s.headerPointSize;
-    globals.FooterFontFace = s.footerFace;
-    globals.FooterFontPointsize = s.footerPointSize;
-    globals.ListFontFace = s.listFace;
-    globals.ListFontPointsize = s.listPointSize;
-    globals.CheckPL = s.bLandscape;
-    globals.CheckPHR = s.bFillHeader;
-    globals.CheckPFR = s.bFillFooter;
-    m_listPrinter.Configure(globals);
+    m_listPrinter.Configure(m_listPrintSettings);
     m_listPrinter.m_pModelList = &m_listModel;
     m_listPrinter.m_runDialog = Runner();
 }

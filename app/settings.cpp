@@ -25,23 +25,23 @@ LogFont ReadSpectrumFont(const CProfile& profile)
     return lf;
 }
 
-ListPrintSettings ReadListPrintSettings(const CProfile& profile)
+quorvel::SpectrumGlobals ReadListPrintSettings(const CProfile& profile)
 {
-    ListPrintSettings s;
-    s.bResizeColumns = profile.GetProfileInt(kPrintSection, "CheckRC", 0);
-    s.bTruncateColumns = profile.GetProfileInt(kPrintSection, "CheckTC", 1);
-    s.bColumnLines = profile.GetProfileInt(kPrintSection, "CheckCS", 1);
-    s.bRowLines = profile.GetProfileInt(kPrintSection, "CheckLS", 0);
-    s.bPrintHeader = profile.GetProfileInt(kPrintSection, "CheckPH", 1);
-    s.headerFace = PrintFace(profile, "MIHeader Font Face");
-    s.headerPointSize = profile.GetProfileInt(kPrintSection, "MIHeader Font pointsize", 12);
-    s.footerFace = PrintFace(profile, "MIFooter Font Face");
-    s.footerPointSize = profile.GetProfileInt(kPrintSection, "MIFooter Font pointsize", 10);
-    s.listFace = PrintFace(profile, "MIList Font Face");
-    s.listPointSize = profile.GetProfileInt(kPrintSection, "MIList Font pointsize", 10);
-    s.bLandscape = profile.GetProfileInt(kPrintSection, "CheckPL", 0);
-    s.bFillHeader = profile.GetProfileInt(kPrintSection, "CheckPHR", 0);
-    s.bFillFooter = profile.GetProfileInt(kPrintSection, "CheckPFR", 0);
+    quorvel::SpectrumGlobals s;
+    s.CheckRC = profile.GetProfileInt(kPrintSection, "CheckRC", 0);
+    s.CheckTC = profile.GetProfileInt(kPrintSection, "CheckTC", 1);
+    s.CheckCS = profile.GetProfileInt(kPrintSection, "CheckCS", 1);
+    s.CheckLS = profile.GetProfileInt(kPrintSection, "CheckLS", 0);
+    s.CheckPH = profile.GetProfileInt(kPrintSection, "CheckPH", 1);
+    s.HeaderFontFace = PrintFace(profile, "MIHeader Font Face");
+    s.HeaderFontPointsize = profile.GetProfileInt(kPrintSection, "MIHeader Font pointsize", 12);
+    s.FooterFontFace = PrintFace(profile, "MIFooter Font Face");
+    s.FooterFontPointsize = profile.GetProfileInt(kPrintSection, "MIFooter Font pointsize", 10);
+    s.ListFontFace = PrintFace(profile, "MIList Font Face");
+    s.ListFontPointsize = profile.GetProfileInt(kPrintSection, "MIList Font pointsize", 10);
+    s.CheckPL = profile.GetProfileInt(kPrintSection, "CheckPL", 0);
+    s.CheckPHR = profile.GetProfileInt(kPrintSection, "CheckPHR", 0);
+    s.CheckPFR = profile.GetProfileInt(kPrintSection, "CheckPFR", 0);
     return s;
 }
 

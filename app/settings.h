@@ -3,6 +3,8 @@
 #include "log_font.h"
 #include "profile.h"
 
+#include <list_printer.h>
+
 #include <string>
 
 // The names in the settings file, verbatim (spaces included), and the typed
@@ -36,25 +38,6 @@ inline constexpr const char* kPrintSection = "Spectrum Globals";
 LogFont ReadSpectrumFont(const CProfile& profile);
 
 // The list printing options, read once when the main dialog opens.
-struct ListPrintSettings {
-    int bResizeColumns = 0;
-    int bTruncateColumns = 1;
-    int bColumnLines = 1;
-    int bRowLines = 0;
-    int bPrintHeader = 1;
-    std::string headerFace = "Times New Roman";
-    int headerPointSize = 12;
-    std::string footerFace = "Times New Roman";
-    int footerPointSize = 10;
-    std::string listFace = "Times New Roman";
-    int listPointSize = 10;
-    int bLandscape = 0;
-    int bFillHeader = 0;
-    int bFillFooter = 0;
-    ColorRef crHeaderFill = 255;
-    ColorRef crFooterFill = 255;
-};
-
-ListPrintSettings ReadListPrintSettings(const CProfile& profile);
+quorvel::SpectrumGlobals ReadListPrintSettings(const CProfile& profile);
 
 } // namespace settings

@@ -90,12 +90,12 @@ private slots:
         QCOMPARE(dlg.m_logFont.lfItalic, 0);
         QCOMPARE(dlg.m_crFontColor, ColorRef(0));
 
-        const settings::ListPrintSettings& p = dlg.m_listPrintSettings;
-        QCOMPARE(std::vector<int>({p.bResizeColumns, p.bTruncateColumns, p.bColumnLines, p.bRowLines, p.bPrintHeader,
-                                   p.bLandscape, p.bFillHeader, p.bFillFooter}),
+        const quorvel::SpectrumGlobals& p = dlg.m_listPrintSettings;
+        QCOMPARE(std::vector<int>(
+                     {p.CheckRC, p.CheckTC, p.CheckCS, p.CheckLS, p.CheckPH, p.CheckPL, p.CheckPHR, p.CheckPFR}),
                  std::vector<int>({0, 1, 1, 0, 1, 0, 0, 0}));
-        QCOMPARE(p.headerFace, std::string("Times New Roman"));
-        QCOMPARE(std::vector<int>({p.headerPointSize, p.footerPointSize, p.listPointSize}),
+        QCOMPARE(p.HeaderFontFace, std::string("Times New Roman"));
+        QCOMPARE(std::vector<int>({p.HeaderFontPointsize, p.FooterFontPointsize, p.ListFontPointsize}),
                  std::vector<int>({12, 10, 10}));
 
         QVERIFY2(!IniExists(), "starting writes nothing");
@@ -163,9 +163,9 @@ private slots:
         QCOMPARE(dlg.m_logFont.lfHeight, -13);
         QCOMPARE(dlg.m_logFont.lfItalic, 1);
         QCOMPARE(dlg.m_crFontColor, ColorRef(255));
-        QCOMPARE(dlg.m_listPrintSettings.bResizeColumns, 1);
-        QCOMPARE(dlg.m_listPrintSettings.headerFace, std::string("DejaVu Sans Mono"));
-        QCOMPARE(dlg.m_listPrintSettings.listPointSize, 8);
+        QCOMPARE(dlg.m_listPrintSettings.CheckRC, 1);
+        QCOMPARE(dlg.m_listPrintSettings.HeaderFontFace, std::string("DejaVu Sans Mono"));
+        QCOMPARE(dlg.m_listPrintSettings.ListFontPointsize, 8);
     }
 
     void okWritesExactlyItsListAndKeepsTheRest()

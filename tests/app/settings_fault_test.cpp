@@ -158,8 +158,9 @@ private slots:
         QVERIFY(face.size() <= LogFont::kFaceNameMax);
         QVERIFY(ValidUtf8(face));
         QVERIFY(QString::fromStdString(face).startsWith(faceStart));
-        for (const std::string* print : {&dlg.m_listPrintSettings.headerFace, &dlg.m_listPrintSettings.footerFace,
-                                         &dlg.m_listPrintSettings.listFace, &dlg.m_listPrinter.m_szListFace}) {
+        for (const std::string* print :
+             {&dlg.m_listPrintSettings.HeaderFontFace, &dlg.m_listPrintSettings.FooterFontFace,
+              &dlg.m_listPrintSettings.ListFontFace, &dlg.m_listPrinter.m_szListFace}) {
             QVERIFY(print->size() <= 254);
             QVERIFY(ValidUtf8(*print));
         }
