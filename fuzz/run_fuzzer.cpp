@@ -19,8 +19,8 @@ public:
     // Bounds one input's work: after this many isotope contributions the run is
     // cancelled, as a user would cancel it, and finishes with the passes it has.
     // Rows are bounded too: passes whose pattern is reused whole cost no contribution.
-    static constexpr std::int64_t kContributionBudget = 2000000;
-    static constexpr int kRowBudget = 50000;
+    static constexpr std::int64_t kContributionBudget = 200000;
+    static constexpr int kRowBudget = 5000;
     std::int64_t budgetEnd = kContributionBudget;
 
 protected:
