@@ -65,7 +65,8 @@ std::string TrailingComments(const std::string& text)
     std::size_t keepFrom = text.size();
     std::size_t lineStart = 0;
     while (lineStart < text.size()) {
-        std::size_t lineEnd = text.find('\n', lineStart);
+        // A carriage return ends a line too, as the parser reads it.
+        std::size_t lineEnd = text.find_first_of("\r\n", lineStart);
         lineEnd = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
         const std::string_view line(text.data() + lineStart, lineEnd - lineStart);
         const std::size_t first = line.find_first_not_of(" \t\r\n");

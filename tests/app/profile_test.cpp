@@ -86,6 +86,16 @@ private slots:
         QCOMPARE(QString::fromStdString(ReadIni()), QString::fromStdString(expected));
     }
 
+    void carriageReturnsEndCommentLinesToo()
+    {
+        // The parser reads "RadioPos=9" as a value of its own; carried over as part of a
+        // trailing comment it would come back after the new value and override it.
+        WriteIni("[QUORVEL]\n; note\rRadioPos=9\n");
+        CProfile profile;
+        QVERIFY(profile.WriteProfileInt("QUORVEL", "RadioPos", 0));
+        QCOMPARE(CProfile().GetProfileInt("QUORVEL", "RadioPos", 7), 0);
+    }
+
     void writeReplacesTheFileWhole()
     {
         WriteIni("[QUORVEL]\nFormula=C6H6\n");
