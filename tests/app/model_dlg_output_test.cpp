@@ -25,21 +25,6 @@
 
 namespace {
 
-QLineEdit* Edit(const CModelDlg& dlg, int id)
-{
-    return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id));
-}
-
-QAbstractButton* Button(const CModelDlg& dlg, int id)
-{
-    return qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id));
-}
-
-void Click(const CModelDlg& dlg, int id)
-{
-    QTest::mouseClick(Button(dlg, id), Qt::LeftButton);
-}
-
 // C6H6 in positive mode with H+ and Na+ for charges 1 to 2, calculated in a
 // window large enough for a readable spectrum.
 void CalculateBenzene(CTestModelDlg& dlg)

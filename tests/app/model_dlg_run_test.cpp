@@ -14,21 +14,6 @@
 
 namespace {
 
-QLineEdit* Edit(const CModelDlg& dlg, int id)
-{
-    return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id));
-}
-
-QAbstractButton* Button(const CModelDlg& dlg, int id)
-{
-    return qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id));
-}
-
-void Click(const CModelDlg& dlg, int id)
-{
-    QTest::mouseClick(Button(dlg, id), Qt::LeftButton);
-}
-
 // Types a formula, sets positive mode with H+ and Na+ and a charge range.
 void SetUpBenzene(CTestModelDlg& dlg, const QString& from, const QString& to)
 {

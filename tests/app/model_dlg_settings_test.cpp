@@ -38,16 +38,6 @@ IniMap ParseIni(const std::string& text)
     return ini;
 }
 
-QLineEdit* Edit(const CModelDlg& dlg, int id)
-{
-    return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id));
-}
-
-QAbstractButton* Button(const CModelDlg& dlg, int id)
-{
-    return qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id));
-}
-
 QColor PenColor(const std::unique_ptr<QPen>& pen)
 {
     return pen->color();

@@ -17,16 +17,6 @@
 
 namespace {
 
-QLineEdit* Edit(const CModelDlg& dlg, int id)
-{
-    return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id));
-}
-
-QAbstractButton* Button(const CModelDlg& dlg, int id)
-{
-    return qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id));
-}
-
 std::filesystem::path SettingsFolder()
 {
     return std::filesystem::path(IniPath()).parent_path();

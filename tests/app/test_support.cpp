@@ -93,3 +93,18 @@ QStringList AdductRunOrder(const quorvel::CResultTable& rows)
     }
     return order;
 }
+
+QLineEdit* Edit(const CModelDlg& dlg, int id)
+{
+    return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id));
+}
+
+QAbstractButton* Button(const CModelDlg& dlg, int id)
+{
+    return qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id));
+}
+
+void Click(const CModelDlg& dlg, int id)
+{
+    QTest::mouseClick(Button(dlg, id), Qt::LeftButton);
+}

@@ -2,7 +2,9 @@
 
 #include "model_dlg.h"
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QLineEdit>
 #include <QString>
 
 #include <functional>
@@ -51,6 +53,11 @@ public:
 protected:
     int RunModal(QDialog& dialog) override;
 };
+
+// The dialog's controls by id, and a mouse click on a button.
+QLineEdit* Edit(const CModelDlg& dlg, int id);
+QAbstractButton* Button(const CModelDlg& dlg, int id);
+void Click(const CModelDlg& dlg, int id);
 
 // Column 0 texts of the result rows, in list order, with runs of equal labels
 // collapsed to one.
