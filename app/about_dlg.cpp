@@ -1,7 +1,7 @@
-#include "about_dlg.h"
+#include "app/about_dlg.h"
 
-#include "dialog_style.h"
-#include "dialog_units.h"
+#include "app/dialog_style.h"
+#include "app/dialog_units.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "dialog_style.h"
+#include "app/dialog_style.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "font_chooser.h"
+#include "app/font_chooser.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

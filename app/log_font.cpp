@@ -1,4 +1,4 @@
-#include "log_font.h"
+#include "app/log_font.h"
 
 #include <QFontMetricsF>
 

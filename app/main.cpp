@@ -1,4 +1,4 @@
-#include "model_app.h"
+#include "app/model_app.h"
 
 int main(int argc, char* argv[])
 {

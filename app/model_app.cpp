@@ -1,6 +1,6 @@
-#include "model_app.h"
+#include "app/model_app.h"
 
-#include "model_dlg.h"
+#include "app/model_dlg.h"
 
 #include <QIcon>
 

@@ -1,10 +1,10 @@
-#include "model_dlg.h"
+#include "app/model_dlg.h"
 
-#include "about_dlg.h"
-#include "dialog_style.h"
-#include "number_text.h"
-#include "preferences_dlg.h"
-#include "sort_list_ctrl.h"
+#include "app/about_dlg.h"
+#include "app/dialog_style.h"
+#include "app/preferences_dlg.h"
+#include "app/sort_list_ctrl.h"
+#include "chem/number_text.h"
 
 #include <QAction>
 #include <QApplication>

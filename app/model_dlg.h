@@ -1,14 +1,14 @@
 #pragma once
 
-#include "dialog_runner.h"
-#include "list_printer.h"
-#include "log_font.h"
-#include "modal_runner.h"
-#include "model.h"
-#include "printable_list.h"
-#include "profile.h"
-#include "settings.h"
-#include "spectrum_style.h"
+#include "app/log_font.h"
+#include "app/modal_runner.h"
+#include "app/profile.h"
+#include "app/settings.h"
+#include "chem/model.h"
+#include "output/dialog_runner.h"
+#include "output/list_printer.h"
+#include "output/printable_list.h"
+#include "output/spectrum_style.h"
 
 #include <QDialog>
 #include <QIcon>

@@ -1,8 +1,8 @@
-#include "model_dlg.h"
+#include "app/model_dlg.h"
 
-#include "dialog_style.h"
-#include "dialog_units.h"
-#include "sort_list_ctrl.h"
+#include "app/dialog_style.h"
+#include "app/dialog_units.h"
+#include "app/sort_list_ctrl.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

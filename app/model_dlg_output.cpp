@@ -1,15 +1,15 @@
-#include "model_dlg.h"
+#include "app/model_dlg.h"
 
-#include "clipboard_text.h"
-#include "model_picture.h"
-#include "model_print.h"
-#include "report_file.h"
-#include "report_text.h"
-#include "result_table_model.h"
-#include "sort_header_view.h"
-#include "sort_list_ctrl.h"
-#include "spectrum_view.h"
-#include "spectrum_wheel.h"
+#include "app/result_table_model.h"
+#include "app/sort_header_view.h"
+#include "app/sort_list_ctrl.h"
+#include "chem/report_text.h"
+#include "output/clipboard_text.h"
+#include "output/model_picture.h"
+#include "output/model_print.h"
+#include "output/report_file.h"
+#include "output/spectrum_view.h"
+#include "output/spectrum_wheel.h"
 
 #include <QApplication>
 #include <QClipboard>

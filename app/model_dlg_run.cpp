@@ -1,8 +1,8 @@
-#include "model_dlg.h"
+#include "app/model_dlg.h"
 
-#include "run_progress.h"
-#include "sort_list_ctrl.h"
-#include "wait_cursor.h"
+#include "app/run_progress.h"
+#include "app/sort_list_ctrl.h"
+#include "app/wait_cursor.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "preferences_dlg.h"
+#include "app/preferences_dlg.h"
 
-#include "dialog_style.h"
-#include "dialog_units.h"
-#include "font_chooser.h"
-#include "settings.h"
+#include "app/dialog_style.h"
+#include "app/dialog_units.h"
+#include "app/font_chooser.h"
+#include "app/settings.h"
 
 #include <QColorDialog>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "log_font.h"
-#include "modal_runner.h"
-#include "profile.h"
+#include "app/log_font.h"
+#include "app/modal_runner.h"
+#include "app/profile.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "profile.h"
+#include "app/profile.h"
 
-#include "number_text.h"
+#include "chem/number_text.h"
 
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>

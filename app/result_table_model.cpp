@@ -1,4 +1,4 @@
-#include "result_table_model.h"
+#include "app/result_table_model.h"
 
 CResultTableModel::CResultTableModel(quorvel::CResultTable& store, QObject* parent)
     : QAbstractTableModel(parent), m_store(store)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "log_font.h"
-#include "profile.h"
+#include "app/log_font.h"
+#include "app/profile.h"
 
-#include <list_printer.h>
+#include "output/list_printer.h"
 
 #include <string>
 

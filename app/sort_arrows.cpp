@@ -1,4 +1,4 @@
-#include "sort_arrows.h"
+#include "app/sort_arrows.h"
 
 QImage SortArrowImage(bool ascending, const QPalette& palette)
 {

@@ -1,6 +1,6 @@
-#include "sort_header_view.h"
+#include "app/sort_header_view.h"
 
-#include "sort_arrows.h"
+#include "app/sort_arrows.h"
 
 #include <QPainter>
 #include <QStyle>

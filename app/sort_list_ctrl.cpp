@@ -1,8 +1,8 @@
-#include "sort_list_ctrl.h"
+#include "app/sort_list_ctrl.h"
 
-#include "result_table_model.h"
-#include "sort_header_view.h"
-#include "wait_cursor.h"
+#include "app/result_table_model.h"
+#include "app/sort_header_view.h"
+#include "app/wait_cursor.h"
 
 #include <QItemSelection>
 #include <QItemSelectionModel>

@@ -1,6 +1,6 @@
 // Timings of the calculation: single patterns, a whole run over many charge
 // states, and the result list's sort. Contributions are isotope x peak products.
-#include <model.h>
+#include "chem/model.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "model.h"
+#include "chem/model.h"
 
-#include "number_text.h"
+#include "chem/number_text.h"
 
 #include <string>
 #include <utility>

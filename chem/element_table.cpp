@@ -1,4 +1,4 @@
-#include "element_table.h"
+#include "chem/element_table.h"
 
 namespace quorvel {
 

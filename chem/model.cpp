@@ -1,4 +1,4 @@
-#include "model.h"
+#include "chem/model.h"
 
 #include <cstring>
 

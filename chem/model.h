@@ -1,8 +1,8 @@
 #pragma once
 
-#include "element_table.h"
-#include "pattern_builder.h"
-#include "result_table.h"
+#include "chem/element_table.h"
+#include "chem/pattern_builder.h"
+#include "chem/result_table.h"
 
 #include <cstdint>
 #include <memory>

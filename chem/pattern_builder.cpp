@@ -1,4 +1,4 @@
-#include "pattern_builder.h"
+#include "chem/pattern_builder.h"
 
 #include <algorithm>
 #include <utility>

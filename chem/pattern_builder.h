@@ -1,6 +1,6 @@
 #pragma once
 
-#include "element_table.h"
+#include "chem/element_table.h"
 
 #include <cstdint>
 #include <functional>

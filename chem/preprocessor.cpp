@@ -1,9 +1,9 @@
-#include "model.h"
+#include "chem/model.h"
 
-#include "char_class.h"
+#include "chem/char_class.h"
 
-#include "group_table.h"
-#include "number_text.h"
+#include "chem/group_table.h"
+#include "chem/number_text.h"
 
 #include <cstdint>
 #include <limits>

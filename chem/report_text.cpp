@@ -1,4 +1,4 @@
-#include "report_text.h"
+#include "chem/report_text.h"
 
 #include <algorithm>
 

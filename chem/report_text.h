@@ -1,6 +1,6 @@
 #pragma once
 
-#include "result_table.h"
+#include "chem/result_table.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "result_table.h"
+#include "chem/result_table.h"
 
-#include "number_text.h"
+#include "chem/number_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "model.h"
+#include "chem/model.h"
 
-#include "char_class.h"
+#include "chem/char_class.h"
 
 #include <climits>
 #include <string>

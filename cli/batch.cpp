@@ -1,9 +1,9 @@
-#include "batch.h"
+#include "cli/batch.h"
 
-#include "output_format.h"
-#include "progress_line.h"
+#include "cli/output_format.h"
+#include "cli/progress_line.h"
 
-#include <model.h>
+#include "chem/model.h"
 
 #include <iostream>
 #include <istream>

@@ -1,5 +1,5 @@
-#include "arguments.h"
-#include "batch.h"
+#include "cli/arguments.h"
+#include "cli/batch.h"
 
 #include <fstream>
 #include <iostream>

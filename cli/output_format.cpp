@@ -1,7 +1,7 @@
-#include "output_format.h"
+#include "cli/output_format.h"
 
-#include <number_text.h>
-#include <report_text.h>
+#include "chem/number_text.h"
+#include "chem/report_text.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "arguments.h"
+#include "cli/arguments.h"
 
-#include <model.h>
+#include "chem/model.h"
 
 #include <string>
 #include <vector>

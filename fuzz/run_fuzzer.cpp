@@ -4,8 +4,8 @@
 // Input: byte 0 and byte 1 are flags; the rest is split at line feeds into
 // formula, second formula, Other text, From, to and intensity limit, each cut
 // to what the dialog's boxes hold.
-#include <model.h>
-#include <report_text.h>
+#include "chem/model.h"
+#include "chem/report_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The settings file reader and writer on arbitrary file contents: every value
 // the program reads, then a write, which must leave a file that reads back.
-#include <profile.h>
+#include "app/profile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "clipboard_text.h"
+#include "output/clipboard_text.h"
 
-#include "report_text.h"
+#include "chem/report_text.h"
 
 #include <QByteArray>
 #include <QString>

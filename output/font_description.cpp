@@ -1,4 +1,4 @@
-#include "font_description.h"
+#include "output/font_description.h"
 
 #include <QFontMetricsF>
 

@@ -1,4 +1,4 @@
-#include "gdi_canvas.h"
+#include "output/gdi_canvas.h"
 
 #include <QFontMetrics>
 #include <QString>

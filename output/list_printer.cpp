@@ -1,4 +1,4 @@
-#include "list_printer.h"
+#include "output/list_printer.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

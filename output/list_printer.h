@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dialog_runner.h"
-#include "font_description.h"
-#include "printable_list.h"
+#include "output/dialog_runner.h"
+#include "output/font_description.h"
+#include "output/printable_list.h"
 
 #include <QDateTime>
 #include <QFont>

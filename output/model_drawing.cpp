@@ -1,6 +1,6 @@
-#include "model_drawing.h"
+#include "output/model_drawing.h"
 
-#include "number_text.h"
+#include "chem/number_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "model_picture.h"
+#include "output/model_picture.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model_drawing.h"
+#include "output/model_drawing.h"
 
 #include <QByteArray>
 #include <QClipboard>

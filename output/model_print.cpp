@@ -1,4 +1,4 @@
-#include "model_print.h"
+#include "output/model_print.h"
 
 #include <QPainter>
 #include <QPrintDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialog_runner.h"
-#include "model_drawing.h"
+#include "output/dialog_runner.h"
+#include "output/model_drawing.h"
 
 #include <QPrinter>
 #include <QWidget>

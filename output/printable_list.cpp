@@ -1,4 +1,4 @@
-#include "printable_list.h"
+#include "output/printable_list.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "report_file.h"
+#include "output/report_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialog_runner.h"
+#include "output/dialog_runner.h"
 
 #include <QString>
 #include <QWidget>

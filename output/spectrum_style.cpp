@@ -1,4 +1,4 @@
-#include "spectrum_style.h"
+#include "output/spectrum_style.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "font_description.h"
+#include "output/font_description.h"
 
 #include <array>
 #include <functional>

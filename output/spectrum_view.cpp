@@ -1,6 +1,6 @@
-#include "spectrum_view.h"
+#include "output/spectrum_view.h"
 
-#include "number_text.h"
+#include "chem/number_text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gdi_canvas.h"
-#include "result_table.h"
-#include "spectrum_style.h"
+#include "chem/result_table.h"
+#include "output/gdi_canvas.h"
+#include "output/spectrum_style.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "spectrum_wheel.h"
+#include "output/spectrum_wheel.h"
 
-#include "number_text.h"
+#include "chem/number_text.h"
 
 #include <cmath>
 #include <string>

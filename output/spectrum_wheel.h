@@ -1,7 +1,7 @@
 #pragma once
 
-#include "result_table.h"
-#include "spectrum_style.h"
+#include "chem/result_table.h"
+#include "output/spectrum_style.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
-#include "report_text.h"
-#include "result_table_model.h"
-#include "sort_list_ctrl.h"
-#include "test_support.h"
+#include "app/result_table_model.h"
+#include "app/sort_list_ctrl.h"
+#include "chem/report_text.h"
+#include "tests/app/test_support.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "result_table_model.h"
-#include "sort_list_ctrl.h"
-#include "test_support.h"
+#include "app/result_table_model.h"
+#include "app/sort_list_ctrl.h"
+#include "tests/app/test_support.h"
 
 #include <QCheckBox>
 #include <QLabel>

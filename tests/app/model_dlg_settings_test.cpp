@@ -1,5 +1,5 @@
-#include "sort_list_ctrl.h"
-#include "test_support.h"
+#include "app/sort_list_ctrl.h"
+#include "tests/app/test_support.h"
 
 #include <QAction>
 #include <QCheckBox>

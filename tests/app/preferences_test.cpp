@@ -1,6 +1,6 @@
-#include "font_chooser.h"
-#include "preferences_dlg.h"
-#include "test_support.h"
+#include "app/font_chooser.h"
+#include "app/preferences_dlg.h"
+#include "tests/app/test_support.h"
 
 #include <QColorDialog>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "profile.h"
-#include "test_support.h"
+#include "app/profile.h"
+#include "tests/app/test_support.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "profile.h"
-#include "settings.h"
-#include "test_support.h"
+#include "app/profile.h"
+#include "app/settings.h"
+#include "tests/app/test_support.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

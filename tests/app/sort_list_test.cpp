@@ -1,7 +1,7 @@
-#include "sort_arrows.h"
-#include "sort_header_view.h"
-#include "sort_list_ctrl.h"
-#include "test_support.h"
+#include "app/sort_arrows.h"
+#include "app/sort_header_view.h"
+#include "app/sort_list_ctrl.h"
+#include "tests/app/test_support.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "test_support.h"
+#include "tests/app/test_support.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model_dlg.h"
+#include "app/model_dlg.h"
 
 #include <QAbstractButton>
 #include <QDialog>

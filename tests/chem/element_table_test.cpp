@@ -1,6 +1,6 @@
-#include "test_model.h"
+#include "tests/chem/test_model.h"
 
-#include <element_table.h>
+#include "chem/element_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <group_table.h>
+#include "chem/group_table.h"
 
 #include <gtest/gtest.h>
 

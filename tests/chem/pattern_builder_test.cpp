@@ -1,6 +1,6 @@
-#include "test_model.h"
+#include "tests/chem/test_model.h"
 
-#include <pattern_builder.h>
+#include "chem/pattern_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "test_model.h"
+#include "tests/chem/test_model.h"
 
-#include <number_text.h>
+#include "chem/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include <number_text.h>
-#include <result_table.h>
+#include "chem/number_text.h"
+#include "chem/result_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <model.h>
+#include "chem/model.h"
 
 #include <string>
 #include <vector>

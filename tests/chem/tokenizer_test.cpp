@@ -1,4 +1,4 @@
-#include "test_model.h"
+#include "tests/chem/test_model.h"
 
 #include <gtest/gtest.h>
 

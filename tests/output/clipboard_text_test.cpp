@@ -1,5 +1,5 @@
-#include "clipboard_text.h"
-#include "output_testing.h"
+#include "output/clipboard_text.h"
+#include "tests/output/output_testing.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

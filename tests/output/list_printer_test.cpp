@@ -1,5 +1,5 @@
-#include "list_printer.h"
-#include "output_testing.h"
+#include "output/list_printer.h"
+#include "tests/output/output_testing.h"
 
 #include <QFileInfo>
 #include <QPrintDialog>

@@ -1,7 +1,7 @@
-#include "model_drawing.h"
-#include "model_picture.h"
-#include "model_print.h"
-#include "output_testing.h"
+#include "output/model_drawing.h"
+#include "output/model_picture.h"
+#include "output/model_print.h"
+#include "tests/output/output_testing.h"
 
 #include <QClipboard>
 #include <QFileInfo>

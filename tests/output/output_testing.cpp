@@ -1,4 +1,4 @@
-#include "output_testing.h"
+#include "tests/output/output_testing.h"
 
 #include <QProcess>
 #include <QRegularExpression>

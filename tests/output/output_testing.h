@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gdi_canvas.h"
-#include "result_table.h"
+#include "chem/result_table.h"
+#include "output/gdi_canvas.h"
 
 #include <QApplication>
 #include <QColor>

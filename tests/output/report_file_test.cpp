@@ -1,6 +1,6 @@
-#include "output_testing.h"
-#include "report_file.h"
-#include "report_text.h"
+#include "chem/report_text.h"
+#include "output/report_file.h"
+#include "tests/output/output_testing.h"
 
 #include <QDir>
 #include <QFile>

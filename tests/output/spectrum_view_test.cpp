@@ -1,5 +1,5 @@
-#include "output_testing.h"
-#include "spectrum_view.h"
+#include "output/spectrum_view.h"
+#include "tests/output/output_testing.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "output_testing.h"
-#include "spectrum_view.h"
-#include "spectrum_wheel.h"
+#include "output/spectrum_view.h"
+#include "output/spectrum_wheel.h"
+#include "tests/output/output_testing.h"
 
 #include <QImage>
 #include <QPainter>
