@@ -74,11 +74,15 @@ public:
     CompositionEntry m_composition[kMaxComposition] = {};
     int m_nComposition = 0;
     std::vector<FormulaTerm> m_arrTerms;
+    // The formula text the preprocessor has not taken into terms yet.
     std::string m_strWork;
+    // The last pass, as the outputs read it: its working formula and label,
+    // and the first result row of its charge state.
     std::string m_szWorkFormula;
     std::string m_strAdductLabel;
-    std::string m_strTypedFormula;
     int m_nPassFirstItem = 0;
+    // The formula as typed, before preprocessing.
+    std::string m_strTypedFormula;
 
     // Progress of the current run: passes done and passes planned; a
     // cancelled run calculates no further pass.
@@ -98,7 +102,7 @@ public:
     // Element table.
     // Points each element at its first isotope in kIsotopeTable.
     void LinkIsotopes();
-    // 1-based element index of an exact symbol, 0 when unknown: "C" -> 6, "c" -> 0.
+    // 1-based row of an exact symbol in m_elements, 0 when unknown ("c", "Xx").
     int LookupSymbol(const char* symbol) const;
 
     // Tokenizer.
@@ -110,21 +114,23 @@ public:
 
     // Pattern calculator.
     // Rows of m_szWorkFormula's isotope peaks, labelled m_strAdductLabel,
-    // strongest 100: "C" -> 12.000000 100, 13.003355 1.081475.
+    // strongest 100: "C" -> 12.000000 100.000000, 13.003355 1.120414.
     void CalculatePattern();
     // Appends one row a peak: label, mass, intensity, a bar of
     // intensity * 60 / scaleMax asterisks.
     void AddPeakRows(int peakCount, float scaleMax, const PeakRecord* peaks);
 
     // Preprocessor.
-    // Rewrites m_strFormula as plain terms, same symbols merged in order of
-    // first appearance: "C10H22(OH)3" -> "C10H25O3", "Boc-Gly" -> "C7H13N1O3".
+    // Rewrites m_strFormula as plain terms, same symbols merged, bracket and
+    // hydrate terms first: "C10H22(OH)3" -> "O3H25C10", "Boc-Gly" -> "C7H12O3N".
     void PreprocessFormula();
-    // Expands the innermost bracket group of m_strWork: "C10H22(OH)3" ->
-    // terms O3 H3, work "C10H22"; a nested one is written back in place.
+    // Takes the innermost group before the first ")" of m_strWork into the
+    // terms (a "(" that no ")" closes is dropped): "C10H22(OH)3" ->
+    // terms O3 H3, work "C10H22"; an inner one is written back in place:
+    // "C(C(CH3)2)2" -> work "C(CC2H6)2".
     void ExpandBracket();
     // Takes the part after the first "." times its leading number into the
-    // terms: "CuSO4.5H2O" -> terms H10 O5, work "CuSO4".
+    // terms: "CuSO4.5H2O" -> terms H10 O5, work "CuSO4"; in all "H10O9CuS".
     void ExpandPeriodPart();
     // One-letter codes between the first and last "-", then the text outside:
     // "-PVG-" -> "C12H19N3O3" after JoinTerms.
@@ -141,6 +147,7 @@ public:
     void ExpandGroup(const FormulaTerm& term);
     // m_strFormula = the joined terms, kept when there are none.
     void JoinTerms();
+    // Empties m_arrTerms.
     void ClearTerms();
     // RemoveAtomFrom(m_arrTerms, symbol), then JoinTerms: "C6H6" -> "C6H5".
     int RemoveAtom(const char* symbol);
