@@ -4,6 +4,7 @@
 #include "app/dialog_style.h"
 #include "app/preferences_dlg.h"
 #include "app/sort_list_ctrl.h"
+#include "chem/adduct_table.h"
 #include "chem/number_text.h"
 
 #include <QAction>
@@ -22,20 +23,6 @@
 using namespace settings;
 
 namespace {
-
-struct CheckBinding {
-    int id;
-    int quorvel::CModel::*member;
-};
-
-// Check boxes bound to members, in exchange order. Show Dimer and Show Trimer
-// are not bound: their handlers keep the members.
-constexpr CheckBinding kCheckBindings[] = {
-    {1005, &quorvel::CModel::m_bHplusCheck},  {1406, &quorvel::CModel::m_bKeepIons},
-    {1023, &quorvel::CModel::m_bOtherCheck},  {1008, &quorvel::CModel::m_bNH4plusCheck},
-    {1006, &quorvel::CModel::m_bNaplusCheck}, {1007, &quorvel::CModel::m_bKplusCheck},
-    {1009, &quorvel::CModel::m_bHminusCheck}, {1010, &quorvel::CModel::m_bClminusCheck},
-};
 
 QString FromBytes(const std::string& text)
 {
@@ -63,13 +50,8 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
 
     m_strFormula = m_profile.GetProfileString(kSection, kFormula, "C6H6");
     m_strIntenLimit = m_profile.GetProfileString(kSection, kIntenLimit, "0.000001");
-    m_bHplusCheck = m_profile.GetProfileInt(kSection, kHplus, 0);
-    m_bNH4plusCheck = m_profile.GetProfileInt(kSection, kNH4plus, 0);
-    m_bNaplusCheck = m_profile.GetProfileInt(kSection, kNaplus, 0);
-    m_bKplusCheck = m_profile.GetProfileInt(kSection, kKplus, 0);
-    m_bHminusCheck = m_profile.GetProfileInt(kSection, kHminus, 0);
-    m_bClminusCheck = m_profile.GetProfileInt(kSection, kClminus, 0);
-    m_bOtherCheck = m_profile.GetProfileInt(kSection, kOtherCheck, 0);
+    for (const quorvel::AdductInfo& adduct : quorvel::kAdducts)
+        this->*adduct.setting = m_profile.GetProfileInt(kSection, adduct.settingsKey, 0);
     m_bShowDimer = m_bShowTrimer = 0;
     m_nRadioPos = m_profile.GetProfileInt(kSection, kRadioPos, 1);
     m_nLineThickness = quorvel::AtoI(m_profile.GetProfileString(kSection, kLineThickness, "2"));
@@ -96,6 +78,16 @@ QCheckBox* CModelDlg::Check(int id) const
     return qobject_cast<QCheckBox*>(GetDlgItem(id));
 }
 
+QCheckBox* CModelDlg::AdductCheck(const quorvel::AdductInfo& adduct) const
+{
+    for (const auto& [id, widget] : m_controls) {
+        auto* box = qobject_cast<QCheckBox*>(widget);
+        if (box != nullptr && box->text() == QLatin1String(adduct.name))
+            return box;
+    }
+    return nullptr;
+}
+
 QLineEdit* CModelDlg::Edit(int id) const
 {
     return qobject_cast<QLineEdit*>(GetDlgItem(id));
@@ -106,8 +98,10 @@ void CModelDlg::UpdateData(bool saveAndValidate)
     if (saveAndValidate) {
         m_strFormula = ToBytes(Edit(1000)->text());
         m_strIntenLimit = ToBytes(Edit(1003)->text());
-        for (const CheckBinding& b : kCheckBindings)
-            this->*b.member = Check(b.id)->isChecked() ? 1 : 0;
+        // Show Dimer and Show Trimer are not bound: their handlers keep the members.
+        m_bKeepIons = Check(1406)->isChecked() ? 1 : 0;
+        for (const quorvel::AdductInfo& adduct : quorvel::kAdducts)
+            this->*adduct.setting = AdductCheck(adduct)->isChecked() ? 1 : 0;
         m_nRadioPos = m_pRadioGroup->checkedId(); // -1 when neither is set
         m_strChargeFrom = ToBytes(Edit(999)->text());
         m_strChargeTo = ToBytes(Edit(1001)->text());
@@ -115,8 +109,9 @@ void CModelDlg::UpdateData(bool saveAndValidate)
     }
     Edit(1000)->setText(FromBytes(m_strFormula));
     Edit(1003)->setText(FromBytes(m_strIntenLimit));
-    for (const CheckBinding& b : kCheckBindings)
-        Check(b.id)->setChecked(this->*b.member != 0);
+    Check(1406)->setChecked(m_bKeepIons != 0);
+    for (const quorvel::AdductInfo& adduct : quorvel::kAdducts)
+        AdductCheck(adduct)->setChecked(this->*adduct.setting != 0);
     // A position that names neither button clears both.
     m_pRadioGroup->setExclusive(false);
     for (QAbstractButton* radio : m_pRadioGroup->buttons())
@@ -179,12 +174,10 @@ void CModelDlg::OnOK()
     UpdateData(true);
     WriteProfileString(kSection, kFormula, m_strFormula);
     WriteProfileString(kSection, kIntenLimit, m_strIntenLimit);
-    WriteProfileInt(kSection, kHplus, m_bHplusCheck);
-    WriteProfileInt(kSection, kNH4plus, m_bNH4plusCheck);
-    WriteProfileInt(kSection, kNaplus, m_bNaplusCheck);
-    WriteProfileInt(kSection, kKplus, m_bKplusCheck);
-    WriteProfileInt(kSection, kHminus, m_bHminusCheck);
-    WriteProfileInt(kSection, kClminus, m_bClminusCheck);
+    for (const quorvel::AdductInfo& adduct : quorvel::kAdducts) {
+        if (adduct.savedOnOk)
+            WriteProfileInt(kSection, adduct.settingsKey, this->*adduct.setting);
+    }
     WriteProfileInt(kSection, kRadioPos, m_nRadioPos);
     QDialog::accept();
 }

@@ -131,6 +131,8 @@ private:
     void ConnectHandlers();
     void CreateMenuActions();
     QCheckBox* Check(int id) const;
+    // An adduct's check box: the one captioned with the adduct's name.
+    QCheckBox* AdductCheck(const quorvel::AdductInfo& adduct) const;
     void ConfigureListPrinter();
     // What a spectrum drawing takes from the dialog, as it stands now.
     quorvel::SpectrumStyle SpectrumStyleNow() const;

@@ -3,6 +3,7 @@
 #include "app/run_progress.h"
 #include "app/sort_list_ctrl.h"
 #include "app/wait_cursor.h"
+#include "chem/adduct_table.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,10 +12,12 @@
 
 void CModelDlg::ConnectHandlers()
 {
-    auto onClick = [this](int id, void (CModelDlg::*handler)()) {
-        auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+    auto onButtonClick = [this](QAbstractButton* button, void (CModelDlg::*handler)()) {
         // clicked, not toggled: the user's click, never a setChecked by the program.
         connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    auto onClick = [this, onButtonClick](int id, void (CModelDlg::*handler)()) {
+        onButtonClick(qobject_cast<QAbstractButton*>(GetDlgItem(id)), handler);
     };
     onClick(1013, &CModelDlg::OnCalculate);
     onClick(1032, &CModelDlg::OnPrintTable);
@@ -23,15 +26,19 @@ void CModelDlg::ConnectHandlers()
     onClick(1034, &CModelDlg::OnPrintModel);
     onClick(1014, &CModelDlg::OnPolarityChanged);
     onClick(1011, &CModelDlg::OnPolarityChanged);
-    for (int id : {1005, 1008, 1006, 1007})
-        onClick(id, &CModelDlg::OnPositiveAdduct);
-    for (int id : {1009, 1010})
-        onClick(id, &CModelDlg::OnNegativeAdduct);
+    for (const quorvel::AdductInfo& adduct : quorvel::kAdducts) {
+        // The Other box first asks for its formula.
+        if (adduct.atoms == nullptr)
+            onButtonClick(AdductCheck(adduct), &CModelDlg::OnOtherAdduct);
+        else if (adduct.polarity == quorvel::AdductPolarity::kPositive)
+            onButtonClick(AdductCheck(adduct), &CModelDlg::OnPositiveAdduct);
+        else
+            onButtonClick(AdductCheck(adduct), &CModelDlg::OnNegativeAdduct);
+    }
     onClick(100, &CModelDlg::OnHelpButton);
     onClick(134, &CModelDlg::OnPreferences);
     onClick(1406, &CModelDlg::OnKeepIons);
     onClick(1068, &CModelDlg::OnCopySpec);
-    onClick(1023, &CModelDlg::OnOtherAdduct);
     onClick(1024, &CModelDlg::OnShowDimer);
     onClick(1025, &CModelDlg::OnShowTrimer);
 }

@@ -8,19 +8,13 @@
 #include <string>
 
 // The names in the settings file, verbatim (spaces included), and the typed
-// reads that more than one dialog makes.
+// reads that more than one dialog makes. The adduct selections are named in
+// the adduct table (AdductInfo::settingsKey).
 namespace settings {
 
 inline constexpr const char* kSection = "QUORVEL";
 inline constexpr const char* kFormula = "Formula";
 inline constexpr const char* kIntenLimit = "IntenLimit";
-inline constexpr const char* kHplus = "m_bHplusCheck";
-inline constexpr const char* kNH4plus = "m_bNH4plusCheck";
-inline constexpr const char* kNaplus = "m_bNaplusCheck";
-inline constexpr const char* kKplus = "m_bKplusCheck";
-inline constexpr const char* kHminus = "m_bHminusCheck";
-inline constexpr const char* kClminus = "m_bClminusCheck";
-inline constexpr const char* kOtherCheck = "m_bOtherCheck";
 inline constexpr const char* kRadioPos = "RadioPos";
 inline constexpr const char* kLineThickness = "LineThickness";
 inline constexpr const char* kOther = "Other";

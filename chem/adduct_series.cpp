@@ -1,174 +1,122 @@
 #include "chem/model.h"
 
+#include "chem/adduct_table.h"
 #include "chem/number_text.h"
 
 #include <string>
 
 namespace quorvel {
 
-namespace {
-
-std::string Repeated(const std::string& text, int times)
+void CModel::RunPass(const std::string& workFormula, const std::string& label, bool listed)
 {
-    std::string result;
-    for (int i = 0; i < times; ++i)
-        result += text;
-    return result;
+    m_szWorkFormula = workFormula;
+    m_strAdductLabel = label;
+    if (listed)
+        m_listModel.push_back(workFormula);
+    CalculatePattern();
 }
 
-} // namespace
-
-void CModel::RunAdductPass(const std::string& atoms, const std::string& suffix)
+void CModel::AddTableAdduct(const AdductInfo& adduct, int z)
 {
-    m_strAdductLabel = m_strFormula + suffix;
-    m_strFormula += atoms;
-    m_szWorkFormula = m_strFormula;
-    m_listModel.push_back(m_szWorkFormula);
-    CalculatePattern();
+    const AdductText text = AdductPassText(adduct, adduct.atoms != nullptr ? adduct.atoms : m_strOther, z);
+    RunPass(m_strFormula + text.atoms, m_strFormula + text.label, true);
 }
 
 void CModel::AddProtonAdduct(int z)
 {
-    if (z >= 2)
-        RunAdductPass("H" + ItoA(z), "+(H+)" + ItoA(z));
-    else
-        RunAdductPass("H", "+H");
+    AddTableAdduct(kAdducts[kHplus], z);
 }
 
 void CModel::AddAmmoniumAdduct(int z)
 {
-    if (z == 1)
-        RunAdductPass("NH4", "+NH4");
-    else
-        RunAdductPass(Repeated("NH4", z), "+(NH4+)" + ItoA(z));
+    AddTableAdduct(kAdducts[kNH4plus], z);
 }
 
 void CModel::AddSodiumAdduct(int z)
 {
-    if (z >= 2)
-        RunAdductPass("Na" + ItoA(z), "+(Na+)" + ItoA(z));
-    else
-        RunAdductPass("Na", "+Na");
+    AddTableAdduct(kAdducts[kNaplus], z);
 }
 
 void CModel::AddPotassiumAdduct(int z)
 {
-    if (z >= 2)
-        RunAdductPass("K" + ItoA(z), "+(K+)" + ItoA(z));
-    else
-        RunAdductPass("K", "+K");
+    AddTableAdduct(kAdducts[kKplus], z);
 }
 
 void CModel::AddOtherAdduct(int z)
 {
-    if (z >= 2)
-        RunAdductPass(Repeated(m_strOther, z), "+(" + m_strOther + "+)" + ItoA(z));
-    else
-        RunAdductPass(m_strOther, "+" + m_strOther);
+    AddTableAdduct(kAdducts[kOther], z);
 }
 
 void CModel::AddChlorideAdduct(int z)
 {
-    if (z >= 2)
-        RunAdductPass("Cl" + ItoA(z), "+(Cl-)" + ItoA(z));
-    else
-        RunAdductPass("Cl" + ItoA(z), "+Cl-");
+    AddTableAdduct(kAdducts[kClminus], z);
 }
 
 // The dimer and trimer carry no adduct atoms: the working formula is the
 // molecule written two or three times.
 void CModel::AddDimerSeries(int z)
 {
-    const std::string f = m_strFormula;
-    m_strAdductLabel = "(" + f + (z >= 2 ? ")2(+)" + ItoA(z) : ")2+");
-    m_strFormula = f + f;
-    m_szWorkFormula = m_strFormula;
-    m_listModel.push_back(m_szWorkFormula);
-    CalculatePattern();
+    const std::string& f = m_strFormula;
+    RunPass(f + f, "(" + f + (z >= 2 ? ")2(+)" + ItoA(z) : ")2+"), true);
 }
 
 void CModel::AddTrimerSeries(int z)
 {
-    const std::string f = m_strFormula;
-    m_strAdductLabel = "(" + f + (z >= 2 ? ")3(+)" + ItoA(z) : ")3+");
-    m_strFormula = f + f + f;
-    m_szWorkFormula = m_strFormula;
-    m_listModel.push_back(m_szWorkFormula);
-    CalculatePattern();
+    const std::string& f = m_strFormula;
+    RunPass(f + f + f, "(" + f + (z >= 2 ? ")3(+)" + ItoA(z) : ")3+"), true);
 }
 
 void CModel::AddMolecularIon(int z, bool positive)
 {
     const char* sign = positive ? "+" : "-";
-    m_strAdductLabel = m_strFormula + (z >= 2 ? std::string("(") + sign + ")" + ItoA(z) : std::string(sign));
-    m_szWorkFormula = m_strFormula;
-    CalculatePattern();
+    RunPass(m_strFormula, m_strFormula + (z >= 2 ? std::string("(") + sign + ")" + ItoA(z) : std::string(sign)), false);
 }
 
 void CModel::AddDeprotonated(int z)
 {
-    if (z < 1)
+    const AdductInfo& adduct = kAdducts[kHminus];
+    if (!AdductMakesPass(adduct, z))
         return;
-    const std::string f = m_strFormula;
     // Every pass removes its hydrogens from the preprocessed formula.
-    const std::vector<FormulaTerm> terms = m_arrTerms;
+    std::vector<FormulaTerm> terms = m_arrTerms;
     int removed = 0;
     for (int i = 0; i < z; ++i)
-        removed += RemoveAtom("H");
-    if (removed > 0) {
-        m_strAdductLabel = f + (removed == 1 ? std::string("-H") : "-" + ItoA(removed) + "H");
-        m_szWorkFormula = m_strFormula;
-        m_listModel.push_back(m_szWorkFormula);
-        CalculatePattern();
+        removed += RemoveAtomFrom(terms, adduct.atoms);
+    if (removed > 0)
+        RunPass(JoinTermTexts(terms), m_strFormula + RemovedAtomsLabel(adduct, removed), true);
+}
+
+void CModel::RunAdductPasses(AdductPolarity polarity, int z)
+{
+    for (const AdductInfo& adduct : kAdducts) {
+        if (adduct.polarity != polarity)
+            continue;
+        if (this->*adduct.setting) {
+            (this->*adduct.pass)(z);
+            m_nPassesDone += AdductMakesPass(adduct, z) ? 1 : 0;
+        } else if (adduct.replacesMolecularIon) {
+            AddMolecularIon(z, polarity == AdductPolarity::kPositive);
+            ++m_nPassesDone;
+        }
     }
-    m_arrTerms = terms;
 }
 
 void CModel::RunPositiveSeries(int z)
 {
-    const std::string f = m_strFormula;
-    const auto pass = [&](void (CModel::*addPass)(int)) {
-        (this->*addPass)(z);
-        m_strFormula = f;
-        ++m_nPassesDone;
-    };
-    if (m_bHplusCheck) {
-        pass(&CModel::AddProtonAdduct);
-    } else {
-        AddMolecularIon(z, true);
-        m_strFormula = f;
+    RunAdductPasses(AdductPolarity::kPositive, z);
+    if (m_bShowDimer) {
+        AddDimerSeries(z);
         ++m_nPassesDone;
     }
-    if (m_bNH4plusCheck)
-        pass(&CModel::AddAmmoniumAdduct);
-    if (m_bNaplusCheck)
-        pass(&CModel::AddSodiumAdduct);
-    if (m_bKplusCheck)
-        pass(&CModel::AddPotassiumAdduct);
-    if (m_bOtherCheck)
-        pass(&CModel::AddOtherAdduct);
-    if (m_bShowDimer)
-        pass(&CModel::AddDimerSeries);
-    if (m_bShowTrimer)
-        pass(&CModel::AddTrimerSeries);
+    if (m_bShowTrimer) {
+        AddTrimerSeries(z);
+        ++m_nPassesDone;
+    }
 }
 
 void CModel::RunNegativeSeries(int z)
 {
-    const std::string f = m_strFormula;
-    if (m_bHminusCheck) {
-        AddDeprotonated(z);
-        m_nPassesDone += z < 1 ? 0 : 1;
-    } else {
-        AddMolecularIon(z, false);
-        ++m_nPassesDone;
-    }
-    m_strFormula = f;
-    if (m_bClminusCheck) {
-        AddChlorideAdduct(z);
-        m_strFormula = f;
-        ++m_nPassesDone;
-    }
+    RunAdductPasses(AdductPolarity::kNegative, z);
 }
 
 void CModel::DivideByCharge(int z)

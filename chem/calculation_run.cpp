@@ -1,5 +1,6 @@
 #include "chem/model.h"
 
+#include "chem/adduct_table.h"
 #include "chem/number_text.h"
 
 #include <string>
@@ -57,10 +58,19 @@ void CModel::RunCalculation()
 
 std::int64_t CModel::PassesPerChargeState(int z) const
 {
-    if (m_nRadioPos == 0)
-        return 1 + (m_bNH4plusCheck != 0) + (m_bNaplusCheck != 0) + (m_bKplusCheck != 0) + (m_bOtherCheck != 0) +
-               (m_bShowDimer != 0) + (m_bShowTrimer != 0);
-    return (m_bHminusCheck && z < 1 ? 0 : 1) + (m_bClminusCheck != 0);
+    const AdductPolarity polarity = m_nRadioPos == 0 ? AdductPolarity::kPositive : AdductPolarity::kNegative;
+    std::int64_t passes = 0;
+    for (const AdductInfo& adduct : kAdducts) {
+        if (adduct.polarity != polarity)
+            continue;
+        if (this->*adduct.setting)
+            passes += AdductMakesPass(adduct, z) ? 1 : 0;
+        else if (adduct.replacesMolecularIon)
+            ++passes;
+    }
+    if (polarity == AdductPolarity::kPositive)
+        passes += (m_bShowDimer != 0) + (m_bShowTrimer != 0);
+    return passes;
 }
 
 // The list is sorted by m/z here, so once a later row lies at or above the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chem/adduct_table.h"
 #include "chem/element_table.h"
 #include "chem/pattern_builder.h"
 #include "chem/result_table.h"
@@ -26,6 +27,12 @@ struct FormulaTerm {
     std::string countText;
     std::int64_t count = 0;
 };
+
+// The terms' texts one after another: C6 H5 -> "C6H5".
+std::string JoinTermTexts(const std::vector<FormulaTerm>& terms);
+// Counts the first term of symbol down by one, with no lower limit; 1 when
+// there is one, else 0: C6H6 -> C6H5, CH0 -> CH-1, CCl4 unchanged.
+int RemoveAtomFrom(std::vector<FormulaTerm>& terms, const char* symbol);
 
 // The calculator: settings, chemistry state and the three stores that every
 // output reads (result rows, model text lines, model list box lines).
@@ -67,12 +74,15 @@ public:
     CompositionEntry m_composition[kMaxComposition] = {};
     int m_nComposition = 0;
     std::vector<FormulaTerm> m_arrTerms;
-    std::unique_ptr<FormulaTerm> m_pTerm;
+    // The formula text the preprocessor has not taken into terms yet.
     std::string m_strWork;
+    // The last pass, as the outputs read it: its working formula and label,
+    // and the first result row of its charge state.
     std::string m_szWorkFormula;
     std::string m_strAdductLabel;
-    std::string m_strTypedFormula;
     int m_nPassFirstItem = 0;
+    // The formula as typed, before preprocessing.
+    std::string m_strTypedFormula;
 
     // Progress of the current run: passes done and passes planned; a
     // cancelled run calculates no further pass.
@@ -90,49 +100,98 @@ public:
     std::vector<std::string> m_listModel;
 
     // Element table.
+    // Points each element at its first isotope in kIsotopeTable.
     void LinkIsotopes();
+    // 1-based row of an exact symbol in m_elements, 0 when unknown ("c", "Xx").
     int LookupSymbol(const char* symbol) const;
 
     // Tokenizer.
+    // Fills m_composition from a plain formula, one entry per written term in
+    // order ("CH3CH3" -> C1 H3 C1 H3); 1, or 0 after "Bad Formula" ("C6H6Xx", "").
     int ParseFormula(const char* formula);
+    // Appends an entry; the 50th shows "Formula too long", later ones are dropped.
     void AddCompositionEntry(int element, int count);
 
     // Pattern calculator.
+    // Rows of m_szWorkFormula's isotope peaks, labelled m_strAdductLabel,
+    // strongest 100: "C" -> 12.000000 100.000000, 13.003355 1.120414.
     void CalculatePattern();
+    // Appends one row a peak: label, mass, intensity, a bar of
+    // intensity * 60 / scaleMax asterisks.
     void AddPeakRows(int peakCount, float scaleMax, const PeakRecord* peaks);
 
     // Preprocessor.
+    // Rewrites m_strFormula as plain terms, same symbols merged, bracket and
+    // hydrate terms first: "C10H22(OH)3" -> "O3H25C10", "Boc-Gly" -> "C7H12O3N".
     void PreprocessFormula();
+    // Takes the innermost group before the first ")" of m_strWork into the
+    // terms (a "(" that no ")" closes is dropped): "C10H22(OH)3" ->
+    // terms O3 H3, work "C10H22"; an inner one is written back in place:
+    // "C(C(CH3)2)2" -> work "C(CC2H6)2".
     void ExpandBracket();
+    // Takes the part after the first "." times its leading number into the
+    // terms: "CuSO4.5H2O" -> terms H10 O5, work "CuSO4"; in all "H10O9CuS".
     void ExpandPeriodPart();
+    // One-letter codes between the first and last "-", then the text outside:
+    // "-PVG-" -> "C12H19N3O3" after JoinTerms.
     void ExpandPeptideCodes();
+    // Merges each term of the text into m_arrTerms: "CH3CH3" -> C2 H6.
     void ScanTerms(const std::string& text);
+    // Same, every count times multiplier (0 counts as 1): "OH", 3 -> O3 H3.
     void ScanTermsTimes(const std::string& text, std::int64_t multiplier);
-    void MergeTerm();
-    void ExpandGroup();
+    // Adds term to the term of its symbol, appends a new element, or expands
+    // a group code; term is used up.
+    void MergeTerm(FormulaTerm& term);
+    // A group code's formula times the term's count: "Ph3" -> C18 H15; an
+    // unknown symbol is dropped.
+    void ExpandGroup(const FormulaTerm& term);
+    // m_strFormula = the joined terms, kept when there are none.
     void JoinTerms();
+    // Empties m_arrTerms.
     void ClearTerms();
+    // RemoveAtomFrom(m_arrTerms, symbol), then JoinTerms: "C6H6" -> "C6H5".
     int RemoveAtom(const char* symbol);
 
-    // Adduct series.
+    // Adduct series. Each Add... is one pass on the plain formula in
+    // m_strFormula, which stays as it is; the pass's working formula and label
+    // are left in m_szWorkFormula and m_strAdductLabel.
+    // The selected positive passes at charge z in kAdducts order (the
+    // molecular ion without H+), then dimer, then trimer.
     void RunPositiveSeries(int z);
+    // -H (or the molecular ion), then Cl-.
     void RunNegativeSeries(int z);
+    // C6H6 at 1: "C6H6H", "C6H6+H"; at 2: "C6H6H2", "C6H6+(H+)2".
     void AddProtonAdduct(int z);
+    // C6H6 at 1: "C6H6NH4", "C6H6+NH4"; at 2: "C6H6NH4NH4", "C6H6+(NH4+)2".
     void AddAmmoniumAdduct(int z);
+    // C6H6 at 1: "C6H6Na", "C6H6+Na"; at 2: "C6H6Na2", "C6H6+(Na+)2".
     void AddSodiumAdduct(int z);
+    // C6H6 at 1: "C6H6K", "C6H6+K"; at 2: "C6H6K2", "C6H6+(K+)2".
     void AddPotassiumAdduct(int z);
+    // m_strOther "CH3", C6H6 at 2: "C6H6CH3CH3", "C6H6+(CH3+)2".
     void AddOtherAdduct(int z);
+    // C6H6 at 2: "C6H6C6H6", "(C6H6)2(+)2"; at 1 the label is "(C6H6)2+".
     void AddDimerSeries(int z);
+    // C6H6 at 1: "C6H6C6H6C6H6", "(C6H6)3+".
     void AddTrimerSeries(int z);
+    // z hydrogens off the preprocessed terms: C6H6 at 2: "C6H4", "C6H6-2H";
+    // no pass below 1 or without hydrogen.
     void AddDeprotonated(int z);
+    // C6H6 at 1: "C6H6Cl1", "C6H6+Cl-"; at 2: "C6H6Cl2", "C6H6+(Cl-)2".
     void AddChlorideAdduct(int z);
+    // The molecule itself, not listed in m_listModel: C6H6 "C6H6+", at 2 "C6H6(-)2".
     void AddMolecularIon(int z, bool positive);
+    // Divides the m/z of the rows from m_nPassFirstItem on by z, six decimals
+    // and a space: at 3, "81.070425" -> "27.023475 ".
     void DivideByCharge(int z);
 
     // The calculation run without its window steps: everything from keeping
     // the typed formula to the model text. The caller reads the controls first.
     void RunCalculation();
+    // Merges rows closer than 0.19 x charge-from in m/z, intensity-weighted,
+    // labels joined with "; "; rescales to 100 when a sum passes it.
     void MergeKeptIons();
+    // m_arrModelLines: title, "Formula :" line, blank, header, one line a row.
     void BuildModelLines();
 
 protected:
@@ -157,9 +216,15 @@ private:
 
     std::int64_t PassesPerChargeState(int z) const;
     void BuildPattern(float threshold);
-    void RunAdductPass(const std::string& atoms, const std::string& suffix);
+    // Records the pass for the outputs, lists its working formula in
+    // m_listModel when listed, and calculates it.
+    void RunPass(const std::string& workFormula, const std::string& label, bool listed);
+    // The pass of an adduct that adds atoms to the formula.
+    void AddTableAdduct(const AdductInfo& adduct, int z);
+    // The selected passes of one polarity, in table order.
+    void RunAdductPasses(AdductPolarity polarity, int z);
     void ScanText(const std::string& text, bool multiplied, std::int64_t multiplier);
-    void FinishTerm(bool multiplied, std::int64_t multiplier);
+    void FinishTerm(FormulaTerm& term, bool multiplied, std::int64_t multiplier);
 
     PatternCache m_patternCache;
     // The pattern buffers, obtained at the first pass and reused by every later one.

@@ -42,14 +42,6 @@ std::int64_t CountValue(const std::string& digits)
     return value;
 }
 
-std::string JoinedText(const std::vector<FormulaTerm>& terms)
-{
-    std::string text;
-    for (const auto& term : terms)
-        text += term.text;
-    return text;
-}
-
 } // namespace
 
 void CModel::PreprocessFormula()
@@ -67,9 +59,8 @@ void CModel::PreprocessFormula()
     JoinTerms();
 }
 
-void CModel::FinishTerm(bool multiplied, std::int64_t multiplier)
+void CModel::FinishTerm(FormulaTerm& term, bool multiplied, std::int64_t multiplier)
 {
-    FormulaTerm& term = *m_pTerm;
     if (multiplied) {
         if (!term.countText.empty())
             term.count = SaturatingMul(term.count, CountValue(term.countText));
@@ -82,7 +73,7 @@ void CModel::FinishTerm(bool multiplied, std::int64_t multiplier)
             term.count = 1;
     }
     term.text = term.symbol + term.countText;
-    MergeTerm();
+    MergeTerm(term);
 }
 
 void CModel::ScanTerms(const std::string& text)
@@ -99,56 +90,50 @@ void CModel::ScanTermsTimes(const std::string& text, std::int64_t multiplier)
 
 void CModel::ScanText(const std::string& text, bool multiplied, std::int64_t multiplier)
 {
-    m_pTerm = std::make_unique<FormulaTerm>();
+    FormulaTerm term;
     for (const char c : text) {
         if (IsUpper(c)) {
-            if (m_pTerm->count != 0) {
-                FinishTerm(multiplied, multiplier);
-                m_pTerm = std::make_unique<FormulaTerm>();
+            if (term.count != 0) {
+                FinishTerm(term, multiplied, multiplier);
+                term = FormulaTerm();
             }
-            m_pTerm->symbol += c;
-            m_pTerm->count = 1;
+            term.symbol += c;
+            term.count = 1;
         } else if (IsLower(c)) {
-            m_pTerm->symbol += c;
+            term.symbol += c;
         } else if (IsDigit(c)) {
-            m_pTerm->countText += c;
+            term.countText += c;
         }
     }
-    FinishTerm(multiplied, multiplier);
+    FinishTerm(term, multiplied, multiplier);
 }
 
-void CModel::MergeTerm()
+void CModel::MergeTerm(FormulaTerm& term)
 {
-    for (auto& term : m_arrTerms) {
-        if (term.symbol == m_pTerm->symbol) {
-            m_pTerm->count = SaturatingAdd(m_pTerm->count, term.count);
-            m_pTerm->countText = ItoA(m_pTerm->count);
-            m_pTerm->text = m_pTerm->symbol + m_pTerm->countText;
-            term = std::move(*m_pTerm);
-            m_pTerm.reset();
+    for (auto& merged : m_arrTerms) {
+        if (merged.symbol == term.symbol) {
+            term.count = SaturatingAdd(term.count, merged.count);
+            term.countText = ItoA(term.count);
+            term.text = term.symbol + term.countText;
+            merged = std::move(term);
             return;
         }
     }
-    if (LookupSymbol(m_pTerm->symbol.c_str()) != 0) {
-        m_arrTerms.push_back(std::move(*m_pTerm));
-        m_pTerm.reset();
+    if (LookupSymbol(term.symbol.c_str()) != 0) {
+        m_arrTerms.push_back(std::move(term));
         return;
     }
-    ExpandGroup();
-    m_pTerm.reset();
+    ExpandGroup(term);
 }
 
-void CModel::ExpandGroup()
+void CModel::ExpandGroup(const FormulaTerm& term)
 {
     for (int row = 0; row < m_nGroups; ++row) {
-        if (m_pTerm->symbol == kGroupTable[row].code) {
-            const std::int64_t multiplier = CountValue(m_pTerm->countText);
-            m_pTerm.reset();
-            ScanTermsTimes(kGroupTable[row].formula, multiplier);
+        if (term.symbol == kGroupTable[row].code) {
+            ScanTermsTimes(kGroupTable[row].formula, CountValue(term.countText));
             return;
         }
     }
-    m_pTerm.reset();
 }
 
 void CModel::ExpandBracket()
@@ -180,7 +165,7 @@ void CModel::ExpandBracket()
     setAside.swap(m_arrTerms);
     ScanTermsTimes(inner, multiplier);
     m_strWork.erase(open, end - open);
-    m_strWork.insert(open, JoinedText(m_arrTerms));
+    m_strWork.insert(open, JoinTermTexts(m_arrTerms));
     m_arrTerms.swap(setAside);
 }
 
@@ -215,7 +200,7 @@ void CModel::ExpandPeptideCodes()
 
 void CModel::JoinTerms()
 {
-    std::string joined = JoinedText(m_arrTerms);
+    std::string joined = JoinTermTexts(m_arrTerms);
     if (!joined.empty())
         m_strFormula = std::move(joined);
 }
@@ -223,17 +208,31 @@ void CModel::JoinTerms()
 void CModel::ClearTerms()
 {
     m_arrTerms.clear();
-    m_pTerm.reset();
 }
 
 int CModel::RemoveAtom(const char* symbol)
 {
-    for (auto& term : m_arrTerms) {
+    const int removed = RemoveAtomFrom(m_arrTerms, symbol);
+    if (removed != 0)
+        JoinTerms();
+    return removed;
+}
+
+std::string JoinTermTexts(const std::vector<FormulaTerm>& terms)
+{
+    std::string text;
+    for (const auto& term : terms)
+        text += term.text;
+    return text;
+}
+
+int RemoveAtomFrom(std::vector<FormulaTerm>& terms, const char* symbol)
+{
+    for (auto& term : terms) {
         if (term.symbol == symbol) {
             term.count = SaturatingAdd(term.count, -1);
             term.countText = ItoA(term.count);
             term.text = term.symbol + term.countText;
-            JoinTerms();
             return 1;
         }
     }

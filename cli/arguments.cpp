@@ -54,24 +54,12 @@ bool ApplyAdducts(const std::string& list, CliOptions& options, std::string& err
     std::stringstream stream(list);
     std::string item;
     while (std::getline(stream, item, ',')) {
-        if (item == "H+")
-            options.hPlus = true;
-        else if (item == "NH4+")
-            options.nh4Plus = true;
-        else if (item == "Na+")
-            options.naPlus = true;
-        else if (item == "K+")
-            options.kPlus = true;
-        else if (item == "Other")
-            options.other = true;
-        else if (item == "-H")
-            options.hMinus = true;
-        else if (item == "Cl-")
-            options.clMinus = true;
-        else {
-            error = "--adducts: unknown adduct \"" + item + "\" (choose from H+,NH4+,Na+,K+,Other,-H,Cl-)";
+        const AdductInfo* adduct = FindAdduct(item);
+        if (adduct == nullptr) {
+            error = "--adducts: unknown adduct \"" + item + "\" (choose from " + AdductNames(",") + ")";
             return false;
         }
+        options.adducts[adduct->id] = true;
     }
     return true;
 }
@@ -98,10 +86,12 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
 
     CLI::App app(kDescription, "quorvel-cli");
     app.footer(kFooter);
-    auto* positive = app.add_flag("--positive", options.positive, "Positive ions (H+, NH4+, Na+, K+, Other)");
-    auto* negativeFlag = app.add_flag("--negative", negative, "Negative ions (-H, Cl-); the default");
+    auto* positive = app.add_flag("--positive", options.positive,
+                                  "Positive ions (" + AdductNames(", ", AdductPolarity::kPositive) + ")");
+    auto* negativeFlag = app.add_flag(
+        "--negative", negative, "Negative ions (" + AdductNames(", ", AdductPolarity::kNegative) + "); the default");
     positive->excludes(negativeFlag);
-    app.add_option("--adducts", adducts, "Comma list of H+,NH4+,Na+,K+,Other,-H,Cl- (default: none)");
+    app.add_option("--adducts", adducts, "Comma list of " + AdductNames(",") + " (default: none)");
     app.add_option("--other", options.otherFormula, "Other adduct formula (default D)");
     app.add_option("--charge", charge, "Charge range FROM[:TO], each at most 3 characters (default 1)");
     app.add_option("--limit", options.limit, "Intensity limit text, at most 28 characters (default 0.000001)");

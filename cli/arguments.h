@@ -1,5 +1,8 @@
 #pragma once
 
+#include "chem/adduct_table.h"
+
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,13 +13,8 @@ enum class OutputFormat { Report, Model, Tsv, Json };
 
 struct CliOptions {
     bool positive = false;
-    bool hPlus = false;
-    bool nh4Plus = false;
-    bool naPlus = false;
-    bool kPlus = false;
-    bool other = false;
-    bool hMinus = false;
-    bool clMinus = false;
+    // The selected adducts, indexed as kAdducts.
+    std::array<bool, kAdductCount> adducts = {};
     std::string otherFormula = "D";
     std::string chargeFrom = "1";
     std::string chargeTo = "1";

@@ -3,6 +3,7 @@
 #include "cli/output_format.h"
 #include "cli/progress_line.h"
 
+#include "chem/adduct_table.h"
 #include "chem/model.h"
 
 #include <iostream>
@@ -63,13 +64,8 @@ private:
 void ApplySettings(const CliOptions& options, CModel& model)
 {
     model.m_nRadioPos = options.positive ? 0 : 1;
-    model.m_bHplusCheck = options.hPlus;
-    model.m_bNH4plusCheck = options.nh4Plus;
-    model.m_bNaplusCheck = options.naPlus;
-    model.m_bKplusCheck = options.kPlus;
-    model.m_bOtherCheck = options.other;
-    model.m_bHminusCheck = options.hMinus;
-    model.m_bClminusCheck = options.clMinus;
+    for (const AdductInfo& adduct : kAdducts)
+        model.*adduct.setting = options.adducts[adduct.id] ? 1 : 0;
     model.m_strOther = options.otherFormula;
     model.m_strChargeFrom = options.chargeFrom;
     model.m_strChargeTo = options.chargeTo;

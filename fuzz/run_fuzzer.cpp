@@ -4,6 +4,7 @@
 // Input: byte 0 and byte 1 are flags; the rest is split at line feeds into
 // formula, second formula, Other text, From, to and intensity limit, each cut
 // to what the dialog's boxes hold.
+#include "chem/adduct_table.h"
 #include "chem/model.h"
 #include "chem/report_text.h"
 
@@ -62,13 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FuzzModel model;
     model.m_nRadioPos = flags & 1;
-    model.m_bHplusCheck = (flags >> 1) & 1;
-    model.m_bNH4plusCheck = (flags >> 2) & 1;
-    model.m_bNaplusCheck = (flags >> 3) & 1;
-    model.m_bKplusCheck = (flags >> 4) & 1;
-    model.m_bOtherCheck = (flags >> 5) & 1;
-    model.m_bHminusCheck = (flags >> 6) & 1;
-    model.m_bClminusCheck = (flags >> 7) & 1;
+    for (const quorvel::AdductInfo& adduct : quorvel::kAdducts)
+        model.*adduct.setting = (flags >> (1 + adduct.id)) & 1;
     model.m_bShowDimer = more & 1;
     model.m_bShowTrimer = (more >> 1) & 1;
     model.m_strOther = Cut(fields[2], 64);

@@ -1,5 +1,7 @@
 #include "output/spectrum_style.h"
 
+#include "chem/adduct_table.h"
+
 #include <string_view>
 
 namespace quorvel {
@@ -15,17 +17,16 @@ bool FoundAfterStart(std::string_view label, std::string_view text)
 
 IonClass IonClassOf(std::string_view adductLabel)
 {
-    if (FoundAfterStart(adductLabel, "+Na") || FoundAfterStart(adductLabel, "Na+")) {
-        return kIon1;
+    const AdductInfo* found = nullptr;
+    for (const AdductInfo& adduct : kAdducts) {
+        if (adduct.colourRank == 0 || (found != nullptr && found->colourRank <= adduct.colourRank))
+            continue;
+        for (const char* mark : adduct.colourMarks) {
+            if (mark != nullptr && FoundAfterStart(adductLabel, mark))
+                found = &adduct;
+        }
     }
-    if (FoundAfterStart(adductLabel, "+K") || FoundAfterStart(adductLabel, "K+")) {
-        return kIon3;
-    }
-    if (FoundAfterStart(adductLabel, "+NH4") || FoundAfterStart(adductLabel, "NH4+") ||
-        FoundAfterStart(adductLabel, "Cl-")) {
-        return kIon2;
-    }
-    return kIon0;
+    return found != nullptr ? static_cast<IonClass>(found->colourClass) : kIon0;
 }
 
 const char* IonProfileName(int ion)
