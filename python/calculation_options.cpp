@@ -14,7 +14,7 @@ std::string ChargeText(const py::handle& value)
     if (py::isinstance<py::str>(value))
         return value.cast<std::string>();
     if (py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value))
-        return py::str(value).cast<std::string>();
+        return std::to_string(value.cast<long long>());
     throw py::type_error("charge: an int or a text, or a pair of them");
 }
 
