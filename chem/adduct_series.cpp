@@ -1,6 +1,7 @@
 #include "chem/model.h"
 
 #include "chem/adduct_table.h"
+#include "chem/electron_mass.h"
 #include "chem/number_text.h"
 
 #include <string>
@@ -119,12 +120,19 @@ void CModel::RunNegativeSeries(int z)
     RunAdductPasses(AdductPolarity::kNegative, z);
 }
 
+double CModel::IonMass(double mass, int z) const
+{
+    if (!m_bElectronMassCorrection)
+        return mass;
+    return ElectronCorrectedMass(mass, z, m_nRadioPos == 0);
+}
+
 void CModel::DivideByCharge(int z)
 {
     const int n = m_listResults.GetItemCount();
     const double r = 1.0 / z;
     for (int row = m_nPassFirstItem; row < n; ++row)
-        m_listResults.SetItemText(row, 1, FormatFixed(AtoF(m_listResults.ItemText(row, 1)) * r, 6) + " ");
+        m_listResults.SetItemText(row, 1, FormatFixed(IonMass(AtoF(m_listResults.ItemText(row, 1)), z) * r, 6) + " ");
 }
 
 } // namespace quorvel

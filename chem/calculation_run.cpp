@@ -38,6 +38,7 @@ void CModel::RunCalculation()
     }
     for (int z = lo;; ++z) {
         m_nPassFirstItem = m_listResults.GetItemCount();
+        m_nSeriesCharge = z;
         if (m_nRadioPos == 0)
             RunPositiveSeries(z);
         else
@@ -47,6 +48,7 @@ void CModel::RunCalculation()
         if (z == hi)
             break;
     }
+    m_nSeriesCharge = 0;
 
     m_listResults.SortRealItems(1, true, 0, -1);
     if (m_bKeepIons) {

@@ -65,6 +65,9 @@ public:
     int m_bKeepIons = 0;
     int m_bShowDimer = 0;
     int m_bShowTrimer = 0;
+    // Not a dialog control: m/z of charge 1 and above without the ion's
+    // electrons (positive) or with them (negative). Off: neutral-atom m/z.
+    bool m_bElectronMassCorrection = false;
 
     // Chemistry state.
     int m_nElementCount = kElementCount;
@@ -226,7 +229,12 @@ private:
     void ScanText(const std::string& text, bool multiplied, std::int64_t multiplier);
     void FinishTerm(FormulaTerm& term, bool multiplied, std::int64_t multiplier);
 
+    // The mass of a row of charge z as the m/z text is formed from it.
+    double IonMass(double mass, int z) const;
+
     PatternCache m_patternCache;
+    // The charge state whose passes are running; 0 outside a run.
+    int m_nSeriesCharge = 0;
     // The pattern buffers, obtained at the first pass and reused by every later one.
     std::unique_ptr<CPatternBuilder> m_pBuilder;
 };

@@ -11,8 +11,11 @@ namespace quorvel::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kValueOptions = {"--adducts", "--other", "--charge", "--limit",
-                                                           "--format",  "--from",  "--output"};
+constexpr std::array<std::string_view, 9> kValueOptions = {"--adducts", "--other",  "--charge", "--limit", "--format",
+                                                           "--from",    "--output", "--sort",   "--jobs"};
+constexpr std::size_t kMaxChargeText = 3;
+constexpr std::size_t kMaxLimitText = 28;
+constexpr unsigned kMaxJobs = 1024;
 
 // CLI11 would take a value such as "-2" or "-H,Cl-" for an option of its own,
 // and reads "--name=" as a name still waiting for its value. Values that begin
@@ -30,7 +33,9 @@ std::vector<std::string> JoinOptionValues(int argc, const char* const* argv)
                 words.emplace_back(argv[i]);
             break;
         }
-        const std::string_view name = word == "-o" ? std::string_view("--output") : word;
+        const std::string_view name = word == "-o"   ? std::string_view("--output")
+                                      : word == "-j" ? std::string_view("--jobs")
+                                                     : word;
         if (takesValue(name) && i + 1 < argc) {
             const std::string_view value = argv[++i];
             if (!value.empty() && value.front() == '-') {
@@ -102,6 +107,16 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
     app.add_flag("--each", options.each, "Write the output after every run, not only after the last");
     app.add_option("--from", options.fromFile, "Read further formulas from FILE, one per line (- = standard input)");
     app.add_option("-o,--output", options.outputFile, "Write to FILE instead of standard output");
+    app.add_flag("--electron-mass", options.electronMass,
+                 "Correct m/z for the electron mass: (M - z*me)/z positive, (M + z*me)/z negative (z >= 1)");
+    std::string sort;
+    app.add_option("--sort", sort,
+                   "Sort the result list as a column header click does: adduct, mz, intensity or pattern,\n"
+                   "with :desc for descending (mz:desc)");
+    app.add_option("-j,--jobs", options.jobs,
+                   "Calculate the formulas on N threads (0: one per core; default 1); output as with 1.\n"
+                   "Ignored with --keep, whose runs depend on each other")
+        ->check(CLI::Range(0u, kMaxJobs));
     app.add_option("FORMULA", options.formulas, "Formulas, one run each");
 
     const std::vector<std::string> words = JoinOptionValues(argc, argv);
@@ -133,10 +148,11 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
         options.chargeFrom = charge.substr(0, colon);
         options.chargeTo = colon == std::string::npos ? options.chargeFrom : charge.substr(colon + 1);
     }
-    if (options.chargeFrom.size() > 3 || options.chargeTo.size() > 3)
-        return usage("--charge: a charge text holds at most 3 characters");
-    if (options.limit.size() > 28)
-        return usage("--limit: the intensity limit holds at most 28 characters");
+    error = CheckTextLengths(options);
+    if (error.empty() && app.count("--sort") > 0)
+        error = SetSortKey(sort, options);
+    if (!error.empty())
+        return usage(error);
 
     if (format == "report")
         options.format = OutputFormat::Report;
@@ -154,6 +170,37 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
 
     result.options = std::move(options);
     return result;
+}
+
+std::string SetAdductList(const std::string& list, CliOptions& options)
+{
+    std::string error;
+    ApplyAdducts(list, options, error);
+    return error;
+}
+
+std::string CheckTextLengths(const CliOptions& options)
+{
+    if (options.chargeFrom.size() > kMaxChargeText || options.chargeTo.size() > kMaxChargeText)
+        return "--charge: a charge text holds at most 3 characters";
+    if (options.limit.size() > kMaxLimitText)
+        return "--limit: the intensity limit holds at most 28 characters";
+    return {};
+}
+
+std::string SetSortKey(const std::string& key, CliOptions& options)
+{
+    constexpr std::array<std::string_view, 4> kColumns = {"adduct", "mz", "intensity", "pattern"};
+    constexpr std::string_view kDescending = ":desc";
+    std::string_view name = key;
+    const bool descending = name.size() > kDescending.size() && name.ends_with(kDescending);
+    if (descending)
+        name.remove_suffix(kDescending.size());
+    const auto found = std::find(kColumns.begin(), kColumns.end(), name);
+    if (found == kColumns.end())
+        return "--sort: choose adduct, mz, intensity or pattern, with :desc for descending";
+    options.sort = {static_cast<int>(found - kColumns.begin()), !descending};
+    return {};
 }
 
 } // namespace quorvel::cli

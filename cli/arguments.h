@@ -11,6 +11,12 @@ namespace quorvel::cli {
 
 enum class OutputFormat { Report, Model, Tsv, Json };
 
+// A sort of the result list as a click on a column header makes it; column -1: none.
+struct ResultSort {
+    int column = -1;
+    bool ascending = true;
+};
+
 struct CliOptions {
     bool positive = false;
     // The selected adducts, indexed as kAdducts.
@@ -27,6 +33,9 @@ struct CliOptions {
     std::string fromFile;
     std::string outputFile;
     std::vector<std::string> formulas;
+    bool electronMass = false;
+    ResultSort sort;
+    unsigned jobs = 1; // 0: one per core
 };
 
 struct ParsedArguments {
@@ -36,5 +45,13 @@ struct ParsedArguments {
 };
 
 ParsedArguments ParseArguments(int argc, const char* const* argv);
+
+// Front ends that build options without a command line (the Python module)
+// check their values here, as the parser does. Each returns an error text, or
+// an empty one when the value is taken.
+std::string SetAdductList(const std::string& list, CliOptions& options);
+std::string CheckTextLengths(const CliOptions& options);
+// KEY[:desc] with KEY one of adduct, mz, intensity, pattern.
+std::string SetSortKey(const std::string& key, CliOptions& options);
 
 } // namespace quorvel::cli

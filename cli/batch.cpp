@@ -1,15 +1,20 @@
 #include "cli/batch.h"
 
 #include "cli/output_format.h"
+#include "cli/parallel_batch.h"
 #include "cli/progress_line.h"
 
 #include "chem/adduct_table.h"
+#include "chem/column_sort.h"
 #include "chem/model.h"
+
+#include <algorithm>
 
 #include <iostream>
 #include <istream>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -72,12 +77,28 @@ void ApplySettings(const CliOptions& options, CModel& model)
     model.m_strIntenLimit = options.limit;
     model.m_bShowDimer = options.dimer;
     model.m_bShowTrimer = options.trimer;
+    model.m_bElectronMassCorrection = options.electronMass;
 }
 
 } // namespace
 
+void ApplyOptions(const CliOptions& options, CModel& model)
+{
+    ApplySettings(options, model);
+}
+
+void ApplySort(const ResultSort& sort, CModel& model)
+{
+    if (sort.column >= 0)
+        SortByColumn(model.m_listResults, sort.column, sort.ascending);
+}
+
 int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err)
 {
+    const unsigned jobs = options.jobs == 0 ? std::max(1u, std::thread::hardware_concurrency()) : options.jobs;
+    if (jobs > 1 && !options.keep)
+        return RunParallelBatch(options, more, out, err, jobs);
+
     CBatchModel model(err, &err == &std::cerr && ::isatty(STDERR_FILENO) == 1);
     ApplySettings(options, model);
 
@@ -92,6 +113,7 @@ int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, s
         model.m_strFormula = formula;
         model.m_bKeepIons = options.keep && !firstRun;
         model.Calculate();
+        ApplySort(options.sort, model);
         firstRun = false;
         if (options.each)
             write();

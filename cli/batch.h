@@ -2,6 +2,8 @@
 
 #include "cli/arguments.h"
 
+#include "chem/model.h"
+
 #include <iosfwd>
 
 namespace quorvel::cli {
@@ -9,6 +11,13 @@ namespace quorvel::cli {
 // Runs every formula of the options (and of `more`, one per line, when given)
 // and writes the outputs to `out`, messages to `err`. Returns the exit status:
 // 0 when no message was shown, 1 when any was.
+// With several jobs and without --keep, the formulas run on that many threads.
 int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err);
+
+// The options' settings on a model, as the batch makes every run with them.
+void ApplyOptions(const CliOptions& options, CModel& model);
+
+// The options' sort of the result list, if any, as a header click makes it.
+void ApplySort(const ResultSort& sort, CModel& model);
 
 } // namespace quorvel::cli

@@ -1,0 +1,189 @@
+#include "cli/parallel_batch.h"
+
+#include "cli/batch.h"
+#include "cli/output_format.h"
+#include "cli/recording_model.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <istream>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorvel::cli {
+
+namespace {
+
+// Formulas in flight per thread: enough to keep every thread busy while the
+// writer waits for the oldest one, few enough to bound memory.
+constexpr std::size_t kSlotsPerJob = 16;
+
+// The options' formulas, then the non-empty lines of `more`, read as needed.
+class CFormulaSource {
+public:
+    CFormulaSource(const std::vector<std::string>& words, std::istream* more) : m_words(words), m_more(more) {}
+
+    bool Next(std::string& formula)
+    {
+        if (m_nextWord < m_words.size()) {
+            formula = m_words[m_nextWord++];
+            return true;
+        }
+        while (m_more != nullptr && std::getline(*m_more, formula)) {
+            if (!formula.empty() && formula.back() == '\r')
+                formula.pop_back();
+            if (!formula.empty())
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const std::vector<std::string>& m_words;
+    std::istream* m_more;
+    std::size_t m_nextWord = 0;
+};
+
+struct Slot {
+    std::string formula;
+    bool first = false;
+    bool done = false;
+    std::string output;
+    std::vector<Message> messages;
+};
+
+class CSlotQueue {
+public:
+    CSlotQueue(const CliOptions& options) : m_options(options) {}
+
+    std::size_t Size() const { return m_slots.size(); }
+
+    void Add(std::string formula, bool first)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_slots.push_back({std::move(formula), first, false, {}, {}});
+        }
+        m_workReady.notify_one();
+    }
+
+    void EndInput()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_inputEnded = true;
+        }
+        m_workReady.notify_all();
+    }
+
+    // The oldest slot once it is calculated, taken out of the queue.
+    Slot TakeOldest()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_slotDone.wait(lock, [this] { return m_slots.front().done; });
+        Slot slot = std::move(m_slots.front());
+        m_slots.pop_front();
+        ++m_firstIndex;
+        return slot;
+    }
+
+    void Work()
+    {
+        CRecordingModel model;
+        ApplyOptions(m_options, model);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_workReady.wait(lock, [this] { return HasWork() || m_inputEnded; });
+            if (!HasWork())
+                return;
+            // Elements of a deque keep their address while others are added or removed at the ends.
+            Slot& slot = m_slots[m_nextIndex++ - m_firstIndex];
+            const std::string formula = slot.formula;
+            const bool first = slot.first;
+            lock.unlock();
+            model.m_messages.clear();
+            CalculateFormula(model, m_options, formula, false);
+            std::string output;
+            if (m_options.each)
+                output = FormatOutput(m_options.format, model, model.m_messages, first, true);
+            lock.lock();
+            slot.output = std::move(output);
+            slot.messages = std::move(model.m_messages);
+            slot.done = true;
+            m_slotDone.notify_one();
+        }
+    }
+
+private:
+    bool HasWork() const { return m_nextIndex < m_firstIndex + m_slots.size(); }
+
+    const CliOptions& m_options;
+    std::mutex m_mutex;
+    std::condition_variable m_workReady;
+    std::condition_variable m_slotDone;
+    std::deque<Slot> m_slots;
+    std::uint64_t m_firstIndex = 0; // input index of m_slots.front()
+    std::uint64_t m_nextIndex = 0;  // input index of the next slot to calculate
+    bool m_inputEnded = false;
+};
+
+} // namespace
+
+int RunParallelBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err, unsigned jobs)
+{
+    CSlotQueue queue(options);
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < jobs; ++i)
+        threads.emplace_back([&queue] { queue.Work(); });
+
+    CFormulaSource source(options.formulas, more);
+    const std::size_t window = kSlotsPerJob * jobs;
+    bool moreInput = true;
+    bool anyMessage = false;
+    bool anyFormula = false;
+    std::string lastFormula;
+    std::vector<Message> allMessages;
+    for (;;) {
+        std::string formula;
+        while (moreInput && queue.Size() < window) {
+            moreInput = source.Next(formula);
+            if (moreInput) {
+                queue.Add(formula, !anyFormula);
+                anyFormula = true;
+            } else {
+                queue.EndInput();
+            }
+        }
+        if (queue.Size() == 0)
+            break;
+        Slot slot = queue.TakeOldest();
+        err << MessageLines(slot.messages);
+        err.flush();
+        anyMessage = anyMessage || !slot.messages.empty();
+        if (options.each) {
+            out << slot.output;
+        } else {
+            allMessages.insert(allMessages.end(), slot.messages.begin(), slot.messages.end());
+            lastFormula = std::move(slot.formula);
+        }
+    }
+    for (auto& thread : threads)
+        thread.join();
+
+    // Without --each only the last run is written, with every run's messages:
+    // that run is made again on a model of its own.
+    if (!options.each && anyFormula) {
+        CRecordingModel model;
+        ApplyOptions(options, model);
+        CalculateFormula(model, options, lastFormula, false);
+        out << FormatOutput(options.format, model, allMessages, true, false);
+    }
+    out.flush();
+    return anyMessage ? 1 : 0;
+}
+
+} // namespace quorvel::cli

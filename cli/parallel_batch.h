@@ -1,0 +1,15 @@
+#pragma once
+
+#include "cli/arguments.h"
+
+#include <iosfwd>
+
+namespace quorvel::cli {
+
+// RunBatch for options without Keep ions on `jobs` threads, each with a model
+// of its own. Outputs, messages and the status are those of one thread, in
+// input order; at most a small window of formulas is held at a time.
+int RunParallelBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err,
+                     unsigned jobs);
+
+} // namespace quorvel::cli

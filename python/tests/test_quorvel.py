@@ -1,0 +1,166 @@
+"""The quorvel module against quorvel-cli, which runs the same calculation."""
+import concurrent.futures
+import os
+import subprocess
+
+import pytest
+
+import quorvel
+
+CLI = os.environ.get("QUORVEL_CLI", "quorvel-cli")
+
+
+def cli(*args):
+    done = subprocess.run([CLI, *args], capture_output=True, check=False)
+    return done.returncode, done.stdout, done.stderr
+
+
+def tsv_rows(tsv):
+    """(adduct, mz, intensity) of each line of --format tsv after the header."""
+    rows = []
+    for line in tsv.decode().splitlines()[1:]:
+        _, _, adduct, mz, intensity = line.split("\t")
+        rows.append((adduct, float(mz), float(intensity)))
+    return rows
+
+
+# (formula, keyword options, the same options as quorvel-cli spells them)
+RUNS = [
+    ("C6H6", {}, []),
+    ("C6H6", {"positive": True, "adducts": ["H+"]}, ["--positive", "--adducts", "H+"]),
+    ("C10H22(OH)3", {"positive": True, "adducts": ("H+", "Na+"), "charge": (1, 3)},
+     ["--positive", "--adducts", "H+,Na+", "--charge", "1:3"]),
+    ("-PVG-", {"positive": True, "adducts": ["NH4+", "K+", "Other"], "other": "C2H3N"},
+     ["--positive", "--adducts", "NH4+,K+,Other", "--other", "C2H3N"]),
+    ("CuSO4.5H2O", {"adducts": ["-H", "Cl-"], "charge": ("3", "1")},
+     ["--adducts", "-H,Cl-", "--charge", "3:1"]),
+    ("Boc-Gly", {"positive": True, "dimer": True, "trimer": True, "limit": 0.01},
+     ["--positive", "--dimer", "--trimer", "--limit", "0.01"]),
+    ("C254H377N65O75S6", {"positive": True, "adducts": ["H+"], "charge": 4, "limit": "0.1"},
+     ["--positive", "--adducts", "H+", "--charge", "4", "--limit", "0.1"]),
+    ("C6H6", {"charge": ("abc", "")}, ["--charge", "abc:"]),
+    ("C6H6", {"positive": True, "adducts": ["H+"], "charge": (1, 2), "electron_mass": True},
+     ["--positive", "--adducts", "H+", "--charge", "1:2", "--electron-mass"]),
+    ("C2H6O", {"positive": True, "adducts": ["H+", "Na+", "K+"], "sort": "intensity:desc"},
+     ["--positive", "--adducts", "H+,Na+,K+", "--sort", "intensity:desc"]),
+    ("C2H6O", {"adducts": ["-H"], "sort": "adduct"}, ["--adducts", "-H", "--sort", "adduct"]),
+    ("Xx", {"positive": True}, ["--positive"]),
+    ("C6H6Xx", {"positive": True, "adducts": ["H+", "Other"], "other": "q"},
+     ["--positive", "--adducts", "H+,Other", "--other", "q"]),
+    ("C", {"positive": True, "adducts": ["H+", "NH4+"], "charge": 25},
+     ["--positive", "--adducts", "H+,NH4+", "--charge", "25"]),
+]
+
+
+@pytest.mark.parametrize("formula,options,args", RUNS, ids=[f"{r[0]}-{i}" for i, r in enumerate(RUNS)])
+def test_rows_messages_and_texts_match_the_command_line(formula, options, args):
+    result = quorvel.calculate(formula, **options)
+    status, tsv, err = cli("--format", "tsv", *args, "--", formula)
+
+    assert [row[:3] for row in result.rows] == tsv_rows(tsv)
+    assert result.tsv_text(header=True) == tsv
+    expected_messages = [tuple(line.split(": ", 1)) for line in err.decode().splitlines()]
+    assert result.messages == expected_messages
+    assert status == (1 if expected_messages else 0)
+    assert result.formula == formula
+    assert result.report_text() == cli("--format", "report", *args, "--", formula)[1]
+    assert result.model_text() == cli("--format", "model", *args, "--", formula)[1]
+    for adduct, mz, intensity, bar in result.rows:
+        assert isinstance(mz, float) and isinstance(intensity, float)
+        assert set(bar) <= {"*"}
+
+
+def test_plain_formula_and_bars():
+    result = quorvel.calculate("C6H5CH3", positive=True, adducts=["H+"])
+    assert result.plain_formula == cli("--format", "tsv", "--positive", "C6H5CH3")[1].split(b"\n")[1].split(b"\t")[1].decode()
+    top = [row for row in result.rows if row[2] == 100.0]
+    assert top and top[0][3] == "*" * 60
+
+
+@pytest.mark.parametrize("same, other", [
+    ({"charge": 2}, {"charge": ("2", "2")}),
+    ({"charge": (1, 2)}, {"charge": ["1", 2]}),
+    ({"limit": 0.5}, {"limit": "0.5"}),
+    ({"adducts": "H+,Na+"}, {"adducts": ["H+", "Na+"]}),
+])
+def test_values_as_numbers_or_texts(same, other):
+    base = {"positive": True, "adducts": ["H+"]}
+    assert (quorvel.calculate("C12H22O11", **{**base, **same}).rows
+            == quorvel.calculate("C12H22O11", **{**base, **other}).rows)
+
+
+@pytest.mark.parametrize("options, error", [
+    ({"adducts": ["H+", "Li+"]}, ValueError),
+    ({"charge": "1234"}, ValueError),
+    ({"limit": "0." + "1" * 30}, ValueError),
+    ({"sort": "mass"}, ValueError),
+    ({"charge": (1, 2, 3)}, ValueError),
+    ({"charge": 1.5}, TypeError),
+    ({"limit": None}, TypeError),
+])
+def test_bad_options_raise_as_the_command_line_refuses(options, error):
+    with pytest.raises(error):
+        quorvel.calculate("C6H6", **options)
+
+
+def test_options_are_keyword_only():
+    with pytest.raises(TypeError):
+        quorvel.calculate("C6H6", True)
+
+
+@pytest.mark.parametrize("formulas, args", [
+    (["C6H6", "C6H5D", "C6H4D2"], ["--positive"]),
+    (["C10H22(OH)3", "C10H21D(OH)3", "Xx", "C11H24O3"], ["--positive", "--adducts", "H+,Na+", "--charge", "1:2"]),
+    (["C2H6O", "C2H5DO"], ["--adducts", "-H"]),
+])
+def test_calculator_keeps_ions_like_keep(formulas, args):
+    options = {"positive": "--positive" in args}
+    if "--adducts" in args:
+        options["adducts"] = args[args.index("--adducts") + 1].split(",")
+    if "--charge" in args:
+        options["charge"] = tuple(args[args.index("--charge") + 1].split(":"))
+    calculator = quorvel.Calculator()
+    for i, formula in enumerate(formulas):
+        result = calculator.calculate(formula, keep=i > 0, **options)
+    _, tsv, _ = cli("--format", "tsv", "--keep", *args, *formulas)
+    assert [row[:3] for row in result.rows] == tsv_rows(tsv)
+    assert result.model_text() == cli("--format", "model", "--keep", *args, *formulas)[1]
+    assert any("; " in row[0] for row in result.rows)
+
+
+def test_results_do_not_change_when_the_calculator_moves_on():
+    calculator = quorvel.Calculator()
+    first = calculator.calculate("C6H6", positive=True)
+    rows = first.rows
+    calculator.calculate("C60", positive=True)
+    assert first.rows == rows
+
+
+def test_threads_give_the_rows_of_a_serial_loop():
+    formulas = [f"C{c}H{h}N{n}O{o}" for c in range(1, 30, 3) for h in (4, 20, 41) for n in (0, 2) for o in (0, 1, 5)]
+    options = {"positive": True, "adducts": ["H+", "Na+"], "charge": (1, 2)}
+    serial = [quorvel.calculate(f, **options).rows for f in formulas]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        parallel = list(pool.map(lambda f: quorvel.calculate(f, **options).rows, formulas))
+    assert parallel == serial
+    shared = quorvel.Calculator()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        parallel = list(pool.map(lambda f: shared.calculate(f, **options).rows, formulas))
+    assert parallel == serial
+
+
+def test_to_pandas():
+    pandas = pytest.importorskip("pandas")
+    result = quorvel.calculate("C6H6", positive=True, adducts=["H+", "Na+"])
+    frame = result.to_pandas()
+    assert isinstance(frame, pandas.DataFrame)
+    assert list(frame.columns) == ["adduct", "mz", "intensity", "bar"]
+    assert list(frame.itertuples(index=False, name=None)) == result.rows
+    assert frame.mz.is_monotonic_increasing
+
+
+def test_module_metadata_and_docstrings():
+    assert quorvel.__version__.count(".") >= 1
+    for name in (quorvel, quorvel.calculate, quorvel.Calculator, quorvel.Calculator.calculate, quorvel.Result,
+                 quorvel.Result.rows, quorvel.Result.report_text, quorvel.Result.to_pandas):
+        assert name.__doc__ and (">>>" in name.__doc__ or ":" in name.__doc__)
