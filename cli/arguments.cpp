@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include "chem/version.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -98,6 +100,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
 
     CLI::App app(kDescription, "quorvel-cli");
     app.footer(kFooter);
+    app.set_version_flag("--version", quorvel::VersionLine("quorvel-cli"), "Print the version and exit");
     auto* positive = app.add_flag("--positive", options.positive, "Positive ions (H+, NH4+, Na+, K+, Other)");
     auto* negativeFlag = app.add_flag("--negative", negative, "Negative ions (-H, Cl-); the default");
     positive->excludes(negativeFlag);
@@ -121,6 +124,9 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         result.text = app.help();
+        return result;
+    } catch (const CLI::CallForVersion& e) {
+        result.text = std::string(e.what()) + "\n";
         return result;
     } catch (const CLI::ParseError& e) {
         result.exitCode = 2;
