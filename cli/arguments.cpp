@@ -81,7 +81,7 @@ bool ApplyAdducts(const std::string& list, CliOptions& options, std::string& err
 const char* kDescription =
     "Isotope patterns of the ions of molecular formulas, as the Quorvel Model dialog computes them.\n"
     "Each FORMULA is one calculation run, as if typed into the dialog and Calculate pressed.\n"
-    "A word after -- is always a formula: quorvel-cli --positive --adducts H+ -- -PVG-\n"
+    "A word after -- is always a formula (quorvel-cli --positive --adducts H+ -- -PVG-).\n"
     "Option values are the next word taken verbatim (--charge -2, --adducts -H,Cl-, --other \"\").";
 
 const char* kFooter = "Messages of the calculation go to standard error as CAPTION: TEXT, in order.\n"
