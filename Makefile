@@ -46,6 +46,16 @@ fuzz-replay: fuzz-build
 # Everything CI runs: the tests, the sanitizer build of the tests, the fuzz corpora.
 check: test sanitize fuzz-replay
 
+# The Debian package (build/quorvel_VERSION_ARCH.deb), and its check as a user gets it.
+.PHONY: package package-check
+package: build
+	cmake --build $(BUILD) --target package
+
+package-check: build
+	scripts/check-package $(BUILD)
+
+check: package-check
+
 bench: build
 	$(BUILD)/bench/quorvel-bench
 

@@ -1,7 +1,14 @@
+#include "app/command_line.h"
 #include "app/model_app.h"
+
+#include <iostream>
 
 int main(int argc, char* argv[])
 {
+    if (const auto text = HelpOrVersionText(argc, argv)) {
+        std::cout << *text;
+        return 0;
+    }
     CModelApp app(argc, argv);
     app.InitInstance();
     return 0;

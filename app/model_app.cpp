@@ -1,6 +1,7 @@
 #include "app/model_app.h"
 
 #include "app/model_dlg.h"
+#include "chem/version.h"
 
 #include <QIcon>
 
@@ -8,7 +9,7 @@ CModelApp::CModelApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("quorvel"));
     setApplicationDisplayName(QStringLiteral("Quorvel Model"));
-    setApplicationVersion(QStringLiteral("2.0"));
+    setApplicationVersion(QString::fromUtf8(quorvel::ProjectVersion()));
     setDesktopFileName(QStringLiteral("quorvel"));
     setWindowIcon(QIcon(QStringLiteral(":/quorvel/quorvel-128.png")));
 }

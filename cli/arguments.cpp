@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include "chem/version.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -72,7 +74,7 @@ bool ApplyAdducts(const std::string& list, CliOptions& options, std::string& err
 const char* kDescription =
     "Isotope patterns of the ions of molecular formulas, as the Quorvel Model dialog computes them.\n"
     "Each FORMULA is one calculation run, as if typed into the dialog and Calculate pressed.\n"
-    "A word after -- is always a formula: quorvel-cli --positive --adducts H+ -- -PVG-\n"
+    "A word after -- is always a formula (quorvel-cli --positive --adducts H+ -- -PVG-).\n"
     "Option values are the next word taken verbatim (--charge -2, --adducts -H,Cl-, --other \"\").";
 
 const char* kFooter = "Messages of the calculation go to standard error as CAPTION: TEXT, in order.\n"
@@ -91,6 +93,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
 
     CLI::App app(kDescription, "quorvel-cli");
     app.footer(kFooter);
+    app.set_version_flag("--version", quorvel::VersionLine("quorvel-cli"), "Print the version and exit");
     auto* positive = app.add_flag("--positive", options.positive,
                                   "Positive ions (" + AdductNames(", ", AdductPolarity::kPositive) + ")");
     auto* negativeFlag = app.add_flag(
@@ -126,6 +129,9 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         result.text = app.help();
+        return result;
+    } catch (const CLI::CallForVersion& e) {
+        result.text = std::string(e.what()) + "\n";
         return result;
     } catch (const CLI::ParseError& e) {
         result.exitCode = 2;

@@ -1,0 +1,69 @@
+# bash completion for quorvel-cli and quorvel-render (installed under each program's name)
+
+_quorvel_cli()
+{
+    local cur prev words cword
+    _init_completion -n =: || return
+
+    local options="--positive --negative --adducts --other --charge --limit --dimer --trimer
+        --keep --format --each --sort --from -o --output -h --help --version"
+    local file_options="--from|-o|--output"
+    if [[ ${words[0]##*/} == quorvel-render ]]; then
+        options+=" --picture --size --print-model --print-table"
+        file_options+="|--picture|--print-model|--print-table"
+    fi
+
+    # Every word after -- is a formula.
+    local i
+    for ((i = 1; i < cword; i++)); do
+        [[ ${words[i]} == -- ]] && return
+    done
+
+    # --name=value is completed like --name value.
+    if [[ $cur == --*=* ]]; then
+        prev=${cur%%=*}
+        cur=${cur#*=}
+    fi
+
+    case $prev in
+        --format)
+            COMPREPLY=($(compgen -W "report model tsv json" -- "$cur"))
+            return
+            ;;
+        --sort)
+            local key keys=""
+            for key in adduct mz intensity pattern; do
+                keys+=" $key $key:desc"
+            done
+            COMPREPLY=($(compgen -W "$keys" -- "$cur"))
+            __ltrim_colon_completions "$cur"
+            return
+            ;;
+        --adducts)
+            # A comma list: complete its last item, offering only adducts not yet in it.
+            local done_part="" last=$cur adduct left=""
+            if [[ $cur == *,* ]]; then
+                done_part=${cur%,*},
+                last=${cur##*,}
+            fi
+            for adduct in H+ NH4+ Na+ K+ Other -H Cl-; do
+                [[ ,$done_part == *,$adduct,* ]] || left+=" $adduct"
+            done
+            COMPREPLY=($(compgen -P "$done_part" -W "$left" -- "$last"))
+            [[ ${#COMPREPLY[@]} -gt 0 ]] && compopt -o nospace
+            return
+            ;;
+        --other | --charge | --limit | --size)
+            return
+            ;;
+    esac
+    if [[ $prev == @($file_options) ]]; then
+        _filedir
+        return
+    fi
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    fi
+} &&
+    complete -F _quorvel_cli quorvel-cli quorvel-render

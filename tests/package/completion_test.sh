@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Drives the bash completion function as bash would and checks what it offers.
+# Usage: completion_test.sh QUORVEL_CLI COMPLETION_SCRIPT
+set -uo pipefail
+cli=$(realpath "$1")
+script=$(realpath "$2")
+
+source /usr/share/bash-completion/bash_completion || { echo "bash-completion is not installed"; exit 1; }
+source "$script"
+
+failures=0
+
+# complete WORD... : the words as bash splits them (COMP_WORDBREAKS); the last is the one completed.
+complete_words()
+{
+    COMP_WORDS=("$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE=""
+    local w prev=""
+    for w in "${COMP_WORDS[@]}"; do
+        # Word-break characters join their neighbours without a space.
+        if [[ -n $COMP_LINE && $w != [=:] && $prev != [=:] ]]; then COMP_LINE+=" "; fi
+        COMP_LINE+=$w
+        prev=$w
+    done
+    COMP_POINT=${#COMP_LINE}
+    COMPREPLY=()
+    _quorvel_cli 2>/dev/null # compopt complains outside a real completion
+    printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//'
+}
+
+expect()
+{
+    local want=$1
+    shift
+    local got
+    got=$(complete_words "$@")
+    if [[ $got != "$want" ]]; then
+        echo "FAIL: [$*] offered [$got], expected [$want]"
+        failures=$((failures + 1))
+    fi
+}
+
+expect "json model report tsv" quorvel-cli --format ""
+expect "tsv" quorvel-cli --format = t
+expect "H+,NH4+ H+,Na+" quorvel-cli --positive --adducts H+,N
+expect "H+,Na+,-H H+,Na+,Cl- H+,Na+,K+ H+,Na+,NH4+ H+,Na+,Other" quorvel-cli --adducts H+,Na+,
+expect "-H,Cl-" quorvel-cli --adducts -H,C
+expect "intensity intensity:desc" quorvel-cli --sort in
+expect "desc" quorvel-cli --sort mz :
+expect "" quorvel-cli --charge ""
+expect "" quorvel-cli -- --f
+expect "--picture" quorvel-render --pic
+expect "" quorvel-cli --pic
+expect "--format" quorvel-cli C6H6 --form
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+touch "$scratch/peaks.tsv" "$scratch/formulas.txt"
+cd "$scratch"
+expect "formulas.txt peaks.tsv" quorvel-cli --from ""
+expect "peaks.tsv" quorvel-cli -o p
+expect "peaks.tsv" quorvel-cli --output = p
+expect "peaks.tsv" quorvel-render --picture p
+expect "" quorvel-cli --limit p
+
+# Every option the program documents is offered.
+offered=" $(complete_words quorvel-cli -) "
+documented=$("$cli" --help | grep -oE '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,' | sort -u)
+if [[ $(wc -w <<<"$documented") -lt 10 ]]; then
+    echo "FAIL: found only [$documented] in quorvel-cli --help"
+    failures=$((failures + 1))
+fi
+for option in $documented; do
+    if [[ $offered != *" $option "* ]]; then
+        echo "FAIL: $option from --help is not offered"
+        failures=$((failures + 1))
+    fi
+done
+
+echo "completion: $failures failed"
+[[ $failures -eq 0 ]]
