@@ -3,6 +3,8 @@
 #include "cli/batch.h"
 #include "cli/recording_model.h"
 
+#include "chem/adduct_table.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -41,8 +43,8 @@ void BatchJobs(benchmark::State& state)
     const std::string formulas = SmallMolecules(kFormulaCount);
     quorvel::cli::CliOptions options;
     options.positive = true;
-    options.hPlus = true;
-    options.naPlus = true;
+    options.adducts[quorvel::kHplus] = true;
+    options.adducts[quorvel::kNaplus] = true;
     options.format = quorvel::cli::OutputFormat::Tsv;
     options.each = true;
     options.jobs = static_cast<unsigned>(state.range(0));
@@ -63,7 +65,7 @@ void BenzeneRun(benchmark::State& state)
 {
     quorvel::cli::CliOptions options;
     options.positive = true;
-    options.hPlus = true;
+    options.adducts[quorvel::kHplus] = true;
     for (auto _ : state) {
         quorvel::cli::CRecordingModel model;
         quorvel::cli::ApplyOptions(options, model);

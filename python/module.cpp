@@ -6,6 +6,7 @@
 
 #include "chem/number_text.h"
 #include "chem/report_text.h"
+#include "chem/version.h"
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -138,7 +139,7 @@ previous call, as quorvel-cli --keep does for every formula after the first.
 PYBIND11_MODULE(quorvel, m)
 {
     m.doc() = kModuleDoc;
-    m.attr("__version__") = QUORVEL_VERSION;
+    m.attr("__version__") = quorvel::ProjectVersion();
 
     py::class_<Result>(m, "Result", R"(The result of one run.
 

@@ -6,7 +6,7 @@ _quorvel_cli()
     _init_completion -n =: || return
 
     local options="--positive --negative --adducts --other --charge --limit --dimer --trimer
-        --keep --format --each --sort --from -o --output -h --help --version"
+        --keep --format --each --sort --electron-mass --jobs -j --from -o --output -h --help --version"
     local file_options="--from|-o|--output"
     if [[ ${words[0]##*/} == quorvel-render ]]; then
         options+=" --picture --size --print-model --print-table"
@@ -53,7 +53,7 @@ _quorvel_cli()
             [[ ${#COMPREPLY[@]} -gt 0 ]] && compopt -o nospace
             return
             ;;
-        --other | --charge | --limit | --size)
+        --other | --charge | --limit | --size | --jobs | -j)
             return
             ;;
     esac
