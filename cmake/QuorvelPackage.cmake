@@ -39,7 +39,8 @@ abbreviations, amino-acid and peptide codes and a hydrate part.
 
 The package holds the desktop program (quorvel), with a sortable peak
 table, a stick spectrum, printing and export, and the command line
-program (quorvel-cli) for scripts and batch work.")
+program (quorvel-cli) for scripts and batch work, with parallel batches,
+and the Python module quorvel for notebooks and pipelines.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -55,9 +56,16 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the X11/Wayland platform plugins.
 if(QUORVEL_BUILD_GUI)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  list(APPEND quorvel_depends "qt6-qpa-plugins")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
 endif()
+# The module is built for one interpreter's ABI, which dpkg-shlibdeps does not name.
+if(TARGET quorvel_python)
+  math(EXPR next_minor "${Python3_VERSION_MINOR} + 1")
+  list(APPEND quorvel_depends "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~)"
+    "python3 (<< ${Python3_VERSION_MAJOR}.${next_minor})")
+endif()
+list(JOIN quorvel_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)
