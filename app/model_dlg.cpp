@@ -75,7 +75,6 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
     m_nLineThickness = quorvel::AtoI(m_profile.GetProfileString(kSection, kLineThickness, "2"));
     m_strOther = m_profile.GetProfileString(kSection, kOther, "D");
 
-    m_pFont = std::make_unique<QFont>();
     CreateIonPens();
 
     CreateControls();
@@ -134,9 +133,8 @@ bool CModelDlg::OnInitDialog()
     const QRect frame = m_pSpectrumFrame->geometry();
     m_rcSpectrum = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
 
-    m_crFontColor = static_cast<ColorRef>(m_profile.GetProfileInt(kSection, kFontColor, 0));
+    m_crFontColor = static_cast<quorvel::ColorRef>(m_profile.GetProfileInt(kSection, kFontColor, 0));
     m_logFont = ReadSpectrumFont(m_profile);
-    m_pFont = std::make_unique<QFont>(FontFromLogFont(m_logFont));
 
     InitListColumns();
     m_listPrintSettings = ReadListPrintSettings(m_profile);
@@ -161,8 +159,8 @@ void CModelDlg::InitListColumns()
 void CModelDlg::CreateIonPens()
 {
     auto pen = [this](const char* name, int defaultColor) {
-        const auto color = static_cast<ColorRef>(m_profile.GetProfileInt(kSection, name, defaultColor));
-        auto p = std::make_unique<QPen>(ColorFromRef(color));
+        const auto color = static_cast<quorvel::ColorRef>(m_profile.GetProfileInt(kSection, name, defaultColor));
+        auto p = std::make_unique<QPen>(quorvel::ToQColor(color));
         p->setStyle(Qt::SolidLine);
         p->setWidth(m_nLineThickness); // 0 draws one pixel wide
         return p;
@@ -221,8 +219,6 @@ void CModelDlg::OnPreferences()
     if (RunModal(preferences) != QDialog::Accepted)
         return;
     if (preferences.m_pFont) {
-        m_pFont = std::move(preferences.m_pFont);
-        // The spectrum is drawn from the description, so it must follow the font.
         m_logFont = preferences.m_logFont;
         m_crFontColor = preferences.m_crFontColor;
     }
@@ -234,7 +230,7 @@ void CModelDlg::OnPreferences()
 
 int CModelDlg::RunModal(QDialog& dialog)
 {
-    return ExecModal(dialog);
+    return dialog.exec();
 }
 
 void CModelDlg::MessageBox(const std::string& text, const std::string& caption)

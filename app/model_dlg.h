@@ -1,11 +1,10 @@
 #pragma once
 
-#include "app/log_font.h"
-#include "app/modal_runner.h"
 #include "app/profile.h"
 #include "app/settings.h"
 #include "chem/model.h"
 #include "output/dialog_runner.h"
+#include "output/font_description.h"
 #include "output/list_printer.h"
 #include "output/printable_list.h"
 #include "output/spectrum_style.h"
@@ -88,10 +87,8 @@ public:
     CRect m_rcSpectrum;
     double m_dScaleX = 0.0;
     double m_dScaleY = 0.0;
-    LogFont m_logFont;
-    ColorRef m_crFontColor = 0;
-    std::unique_ptr<QFont> m_pFont;
-    std::unique_ptr<QFont> m_pPrintFont;
+    quorvel::LogFont m_logFont;
+    quorvel::ColorRef m_crFontColor = 0;
     std::unique_ptr<QPen> m_pPenIon0;
     std::unique_ptr<QPen> m_pPenIon1;
     std::unique_ptr<QPen> m_pPenIon2;

@@ -39,28 +39,17 @@ public:
     quorvel::SpectrumScales scales;
 };
 
-quorvel::LogFont ToOutputFont(const LogFont& lf)
-{
-    quorvel::LogFont out;
-    out.lfFaceName = lf.lfFaceName;
-    out.lfHeight = lf.lfHeight;
-    out.lfWidth = lf.lfWidth;
-    out.lfWeight = lf.lfWeight;
-    out.lfItalic = lf.lfItalic;
-    return out;
-}
-
 } // namespace
 
 quorvel::SpectrumStyle CModelDlg::SpectrumStyleNow() const
 {
     quorvel::SpectrumStyle style;
-    style.logFont = ToOutputFont(m_logFont);
+    style.logFont = m_logFont;
     style.fontColor = m_crFontColor;
     const QPen* pens[] = {m_pPenIon0.get(), m_pPenIon1.get(), m_pPenIon2.get(), m_pPenIon3.get(), m_pPenIon4.get()};
     for (std::size_t i = 0; i < style.penColors.size(); ++i) {
         if (pens[i])
-            style.penColors[i] = RefFromColor(pens[i]->color());
+            style.penColors[i] = quorvel::ToColorRef(pens[i]->color());
     }
     style.lineThickness = m_nLineThickness;
     style.labelColor = [this](int ion) {

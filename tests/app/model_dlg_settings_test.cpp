@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(dlg.m_logFont.lfWidth, 10);
         QCOMPARE(dlg.m_logFont.lfWeight, 200);
         QCOMPARE(dlg.m_logFont.lfItalic, 0);
-        QCOMPARE(dlg.m_crFontColor, ColorRef(0));
+        QCOMPARE(dlg.m_crFontColor, quorvel::ColorRef(0));
 
         const quorvel::SpectrumGlobals& p = dlg.m_listPrintSettings;
         QCOMPARE(std::vector<int>(
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(dlg.m_logFont.lfFaceName, std::string("Liberation Serif"));
         QCOMPARE(dlg.m_logFont.lfHeight, -13);
         QCOMPARE(dlg.m_logFont.lfItalic, 1);
-        QCOMPARE(dlg.m_crFontColor, ColorRef(255));
+        QCOMPARE(dlg.m_crFontColor, quorvel::ColorRef(255));
         QCOMPARE(dlg.m_listPrintSettings.CheckRC, 1);
         QCOMPARE(dlg.m_listPrintSettings.HeaderFontFace, std::string("DejaVu Sans Mono"));
         QCOMPARE(dlg.m_listPrintSettings.ListFontPointsize, 8);

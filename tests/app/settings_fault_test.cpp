@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(dlg.m_nRadioPos, radioPos);
         QCOMPARE(dlg.m_nLineThickness, lineThickness);
         const std::string& face = dlg.m_logFont.lfFaceName;
-        QVERIFY(face.size() <= LogFont::kFaceNameMax);
+        QVERIFY(face.size() <= quorvel::LogFont::kFaceNameMax);
         QVERIFY(ValidUtf8(face));
         QVERIFY(QString::fromStdString(face).startsWith(faceStart));
         for (const std::string* print :
