@@ -158,18 +158,11 @@ void CModelDlg::InitListColumns()
 
 void CModelDlg::CreateIonPens()
 {
-    auto pen = [this](const char* name, int defaultColor) {
-        const auto color = static_cast<quorvel::ColorRef>(m_profile.GetProfileInt(kSection, name, defaultColor));
-        auto p = std::make_unique<QPen>(quorvel::ToQColor(color));
-        p->setStyle(Qt::SolidLine);
-        p->setWidth(m_nLineThickness); // 0 draws one pixel wide
-        return p;
-    };
-    m_pPenIon0 = pen("Ion0", 0xFF0000);
-    m_pPenIon1 = pen("Ion1", 0x0000FF);
-    m_pPenIon3 = pen("Ion3", 0x00FF00);
-    m_pPenIon2 = pen("Ion2", 0xFFFF00);
-    m_pPenIon4 = pen("Ion4", 0);
+    for (int ion = quorvel::kIon0; ion <= quorvel::kIon4; ++ion) {
+        const int color = m_profile.GetProfileInt(kSection, quorvel::IonProfileName(ion),
+                                                  static_cast<int>(quorvel::IonPenDefault(ion)));
+        ionPenColors[static_cast<std::size_t>(ion)] = static_cast<quorvel::ColorRef>(color);
+    }
 }
 
 void CModelDlg::OnOK()

@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(Value("LineThickness"), std::string("25"));
         QCOMPARE(Value("Other"), std::string("Cl"));
         QCOMPARE(dlg.m_nLineThickness, 2);
-        QCOMPARE(dlg.m_pPenIon0->width(), 2);
+        QCOMPARE(dlg.SpectrumStyleNow().lineThickness, 2);
         QCOMPARE(dlg.m_strOther, std::string("D"));
 
         // The next start uses them.
@@ -91,7 +91,8 @@ private slots:
         QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg", "QColorDialog"}));
         QCOMPARE(offered, QList<QColor>({QColor(Qt::black)}));
         QCOMPARE(Value("Ion1"), std::to_string(0x563412));
-        QCOMPARE(dlg.m_pPenIon1->color(), QColor(255, 0, 0)); // pens wait for an OK of the preferences
+        QCOMPARE(quorvel::ToQColor(dlg.SpectrumStyleNow().penColors[quorvel::kIon1]),
+                 QColor(255, 0, 0)); // pens wait for an OK of the preferences
     }
 
     void colourButtonsWriteTheirIon_data()
@@ -158,8 +159,8 @@ private slots:
 
         QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg", "CFontChooser", "CFontChooser"}));
         QCOMPARE(dlg.m_nLineThickness, 4);
-        QCOMPARE(dlg.m_pPenIon0->width(), 4);
-        QCOMPARE(dlg.m_pPenIon0->color(), QColor(0, 255, 0));
+        QCOMPARE(dlg.SpectrumStyleNow().lineThickness, 4);
+        QCOMPARE(quorvel::ToQColor(dlg.SpectrumStyleNow().penColors[quorvel::kIon0]), QColor(0, 255, 0));
         QCOMPARE(dlg.m_strOther, std::string("K"));
         QCOMPARE(dlg.m_crFontColor, quorvel::ColorRef(0xFF0000));
         QCOMPARE(dlg.m_logFont.lfItalic, 1);
