@@ -150,7 +150,7 @@ private slots:
         QVERIFY(QString::fromStdString(face).startsWith(faceStart));
         for (const std::string* print :
              {&dlg.m_listPrintSettings.HeaderFontFace, &dlg.m_listPrintSettings.FooterFontFace,
-              &dlg.m_listPrintSettings.ListFontFace, &dlg.m_listPrinter.m_szListFace}) {
+              &dlg.m_listPrintSettings.ListFontFace, &dlg.m_listPrinter.settings.ListFontFace}) {
             QVERIFY(print->size() <= 254);
             QVERIFY(ValidUtf8(*print));
         }
