@@ -57,7 +57,6 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
     m_nLineThickness = quorvel::AtoI(m_profile.GetProfileString(kSection, kLineThickness, "2"));
     m_strOther = m_profile.GetProfileString(kSection, kOther, "D");
 
-    m_pFont = std::make_unique<QFont>();
     CreateIonPens();
 
     CreateControls();
@@ -129,9 +128,8 @@ bool CModelDlg::OnInitDialog()
     const QRect frame = m_pSpectrumFrame->geometry();
     m_rcSpectrum = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
 
-    m_crFontColor = static_cast<ColorRef>(m_profile.GetProfileInt(kSection, kFontColor, 0));
+    m_crFontColor = static_cast<quorvel::ColorRef>(m_profile.GetProfileInt(kSection, kFontColor, 0));
     m_logFont = ReadSpectrumFont(m_profile);
-    m_pFont = std::make_unique<QFont>(FontFromLogFont(m_logFont));
 
     InitListColumns();
     m_listPrintSettings = ReadListPrintSettings(m_profile);
@@ -155,18 +153,11 @@ void CModelDlg::InitListColumns()
 
 void CModelDlg::CreateIonPens()
 {
-    auto pen = [this](const char* name, int defaultColor) {
-        const auto color = static_cast<ColorRef>(m_profile.GetProfileInt(kSection, name, defaultColor));
-        auto p = std::make_unique<QPen>(ColorFromRef(color));
-        p->setStyle(Qt::SolidLine);
-        p->setWidth(m_nLineThickness); // 0 draws one pixel wide
-        return p;
-    };
-    m_pPenIon0 = pen("Ion0", 0xFF0000);
-    m_pPenIon1 = pen("Ion1", 0x0000FF);
-    m_pPenIon3 = pen("Ion3", 0x00FF00);
-    m_pPenIon2 = pen("Ion2", 0xFFFF00);
-    m_pPenIon4 = pen("Ion4", 0);
+    for (int ion = quorvel::kIon0; ion <= quorvel::kIon4; ++ion) {
+        const int color = m_profile.GetProfileInt(kSection, quorvel::IonProfileName(ion),
+                                                  static_cast<int>(quorvel::IonPenDefault(ion)));
+        ionPenColors[static_cast<std::size_t>(ion)] = static_cast<quorvel::ColorRef>(color);
+    }
 }
 
 void CModelDlg::OnOK()
@@ -214,8 +205,6 @@ void CModelDlg::OnPreferences()
     if (RunModal(preferences) != QDialog::Accepted)
         return;
     if (preferences.m_pFont) {
-        m_pFont = std::move(preferences.m_pFont);
-        // The spectrum is drawn from the description, so it must follow the font.
         m_logFont = preferences.m_logFont;
         m_crFontColor = preferences.m_crFontColor;
     }
@@ -227,7 +216,7 @@ void CModelDlg::OnPreferences()
 
 int CModelDlg::RunModal(QDialog& dialog)
 {
-    return ExecModal(dialog);
+    return dialog.exec();
 }
 
 void CModelDlg::MessageBox(const std::string& text, const std::string& caption)

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "app/log_font.h"
-#include "app/modal_runner.h"
 #include "app/profile.h"
 #include "app/settings.h"
 #include "chem/model.h"
 #include "output/dialog_runner.h"
+#include "output/font_description.h"
 #include "output/list_printer.h"
 #include "output/printable_list.h"
 #include "output/spectrum_style.h"
 
 #include <QDialog>
 #include <QIcon>
-#include <QPen>
 
 #include <map>
 #include <memory>
@@ -27,14 +25,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPainter;
-
-// A rectangle by its edges, right and bottom exclusive, as Windows keeps one.
-struct CRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
 
 // The main dialog: the controls and handlers around the calculator model.
 class CModelDlg : public QDialog, public quorvel::CModel {
@@ -84,19 +74,14 @@ public:
 
     CSortListCtrl* ResultsCtrl() const { return m_listResultsCtrl; }
     QAction* SaveAndExitAction() const { return m_pActionSave; }
+    // What a spectrum drawing takes from the dialog, as it stands now.
+    quorvel::SpectrumStyle SpectrumStyleNow() const;
 
-    CRect m_rcSpectrum;
-    double m_dScaleX = 0.0;
-    double m_dScaleY = 0.0;
-    LogFont m_logFont;
-    ColorRef m_crFontColor = 0;
-    std::unique_ptr<QFont> m_pFont;
-    std::unique_ptr<QFont> m_pPrintFont;
-    std::unique_ptr<QPen> m_pPenIon0;
-    std::unique_ptr<QPen> m_pPenIon1;
-    std::unique_ptr<QPen> m_pPenIon2;
-    std::unique_ptr<QPen> m_pPenIon3;
-    std::unique_ptr<QPen> m_pPenIon4;
+    quorvel::SpectrumRect m_rcSpectrum;
+    quorvel::SpectrumScales spectrumScales; // left by the latest drawing on any device, for the wheel
+    quorvel::LogFont m_logFont;
+    quorvel::ColorRef m_crFontColor = 0;
+    quorvel::IonColors ionPenColors = {}; // the peak and axis pens: colours from the settings
     int m_nLineThickness = 2;
     QIcon m_hIcon;
     quorvel::SpectrumGlobals m_listPrintSettings;
@@ -134,9 +119,6 @@ private:
     // An adduct's check box: the one captioned with the adduct's name.
     QCheckBox* AdductCheck(const quorvel::AdductInfo& adduct) const;
     void ConfigureListPrinter();
-    // What a spectrum drawing takes from the dialog, as it stands now.
-    quorvel::SpectrumStyle SpectrumStyleNow() const;
-    quorvel::SpectrumRect SpectrumRectNow() const;
     quorvel::DialogRunner Runner();
     QLineEdit* Edit(int id) const;
 

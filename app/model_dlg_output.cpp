@@ -18,63 +18,18 @@
 #include <QPrinter>
 #include <QScreen>
 
-namespace {
-
-// The scales live in the dialog's members; output works on its own struct.
-class ScalesLink {
-public:
-    explicit ScalesLink(CModelDlg& dlg) : m_dlg(dlg), scales{dlg.m_dScaleX, dlg.m_dScaleY} {}
-    ~ScalesLink()
-    {
-        m_dlg.m_dScaleX = scales.m_dScaleX;
-        m_dlg.m_dScaleY = scales.m_dScaleY;
-    }
-    ScalesLink(const ScalesLink&) = delete;
-    ScalesLink& operator=(const ScalesLink&) = delete;
-
-private:
-    CModelDlg& m_dlg;
-
-public:
-    quorvel::SpectrumScales scales;
-};
-
-quorvel::LogFont ToOutputFont(const LogFont& lf)
-{
-    quorvel::LogFont out;
-    out.lfFaceName = lf.lfFaceName;
-    out.lfHeight = lf.lfHeight;
-    out.lfWidth = lf.lfWidth;
-    out.lfWeight = lf.lfWeight;
-    out.lfItalic = lf.lfItalic;
-    return out;
-}
-
-} // namespace
-
 quorvel::SpectrumStyle CModelDlg::SpectrumStyleNow() const
 {
     quorvel::SpectrumStyle style;
-    style.logFont = ToOutputFont(m_logFont);
+    style.logFont = m_logFont;
     style.fontColor = m_crFontColor;
-    const QPen* pens[] = {m_pPenIon0.get(), m_pPenIon1.get(), m_pPenIon2.get(), m_pPenIon3.get(), m_pPenIon4.get()};
-    for (std::size_t i = 0; i < style.penColors.size(); ++i) {
-        if (pens[i])
-            style.penColors[i] = RefFromColor(pens[i]->color());
-    }
+    style.penColors = ionPenColors;
     style.lineThickness = m_nLineThickness;
     style.labelColor = [this](int ion) {
         return static_cast<quorvel::ColorRef>(GetProfileInt(settings::kSection, quorvel::IonProfileName(ion),
                                                             static_cast<int>(quorvel::IonLabelDefault(ion))));
     };
     return style;
-}
-
-quorvel::SpectrumRect CModelDlg::SpectrumRectNow() const
-{
-    // Both keep right and bottom as the edge coordinates (cx, cy after a resize),
-    // which is what the drawing rules measure from.
-    return {m_rcSpectrum.left, m_rcSpectrum.top, m_rcSpectrum.right, m_rcSpectrum.bottom};
 }
 
 quorvel::DialogRunner CModelDlg::Runner()
@@ -84,14 +39,12 @@ quorvel::DialogRunner CModelDlg::Runner()
 
 void CModelDlg::OnPaint(QPainter& painter)
 {
-    ScalesLink link(*this);
-    quorvel::PaintSpectrum(painter, SpectrumRectNow(), m_listResults, SpectrumStyleNow(), link.scales);
+    quorvel::PaintSpectrum(painter, m_rcSpectrum, m_listResults, SpectrumStyleNow(), spectrumScales);
 }
 
 bool CModelDlg::OnMouseWheel(int delta, const QPoint& pt)
 {
-    const quorvel::SpectrumScales scales{m_dScaleX, m_dScaleY};
-    if (quorvel::RescaleOnWheel(m_listResults, pt.x(), delta, SpectrumRectNow(), scales))
+    if (quorvel::RescaleOnWheel(m_listResults, pt.x(), delta, m_rcSpectrum, spectrumScales))
         m_listResultsCtrl->TableModel()->CellsChanged(2);
     update();
     return false;
@@ -118,20 +71,18 @@ void CModelDlg::OnCopySpec()
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!clipboard || !shown)
         return;
-    ScalesLink link(*this);
     const quorvel::ModelDrawing drawing{&m_listResults, m_strTypedFormula, m_strFormula, SpectrumStyleNow(),
                                         m_rcSpectrum.left};
-    quorvel::CopyModelPicture(*clipboard, drawing, shown->size(), qRound(shown->logicalDotsPerInchY()), link.scales);
+    quorvel::CopyModelPicture(*clipboard, drawing, shown->size(), qRound(shown->logicalDotsPerInchY()), spectrumScales);
 }
 
 void CModelDlg::OnPrintModel()
 {
     const quorvel::DialogRunner runner = Runner();
     QPrinter printer(QPrinter::HighResolution);
-    ScalesLink link(*this);
     const quorvel::ModelDrawing drawing{&m_listResults, m_strTypedFormula, m_strFormula, SpectrumStyleNow(),
                                         m_rcSpectrum.left};
-    quorvel::PrintModel(printer, this, drawing, link.scales, [&runner](QPrinter& p, QWidget* owner) {
+    quorvel::PrintModel(printer, this, drawing, spectrumScales, [&runner](QPrinter& p, QWidget* owner) {
         return quorvel::RunModelPrintDialog(p, owner, runner);
     });
 }

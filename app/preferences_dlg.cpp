@@ -1,5 +1,6 @@
 #include "app/preferences_dlg.h"
 
+#include "app/chooser_font.h"
 #include "app/dialog_style.h"
 #include "app/dialog_units.h"
 #include "app/font_chooser.h"
@@ -14,7 +15,7 @@
 
 using namespace settings;
 
-CPreferencesDlg::CPreferencesDlg(QWidget* parent, ModalRunner runModal)
+CPreferencesDlg::CPreferencesDlg(QWidget* parent, quorvel::DialogRunner runModal)
     : QDialog(parent), m_runModal(std::move(runModal))
 {
     m_strLineThickness = "2";
@@ -115,24 +116,24 @@ bool CPreferencesDlg::OnInitDialog()
 void CPreferencesDlg::OnPeakColor(int nIon)
 {
     QColorDialog chooser(QColor(Qt::black), this);
-    if (m_runModal(chooser) != QDialog::Accepted)
+    if (quorvel::RunDialog(chooser, m_runModal) != QDialog::Accepted)
         return;
     const std::string name = "Ion" + std::to_string(nIon);
-    m_profile.WriteProfileInt(kSection, name.c_str(), static_cast<int>(RefFromColor(chooser.selectedColor())));
+    m_profile.WriteProfileInt(kSection, name.c_str(), static_cast<int>(quorvel::ToColorRef(chooser.selectedColor())));
 }
 
 void CPreferencesDlg::OnFont()
 {
-    CFontChooser chooser(FontFromLogFont(m_logFont), this);
-    if (m_runModal(chooser) != QDialog::Accepted)
+    CFontChooser chooser(quorvel::ChooserStartFont(m_logFont), this);
+    if (quorvel::RunDialog(chooser, m_runModal) != QDialog::Accepted)
         return;
     const QFont chosen = chooser.SelectedFont();
     const int dpiY = screen() ? static_cast<int>(screen()->logicalDotsPerInchY()) : 96;
-    m_logFont = LogFontFromFont(chosen, dpiY);
-    m_crFontColor = RefFromColor(chooser.SelectedColor());
-    m_pFont = std::make_unique<QFont>(FontFromLogFont(m_logFont));
+    m_logFont = quorvel::LogFontFromFont(chosen, dpiY);
+    m_crFontColor = quorvel::ToColorRef(chooser.SelectedColor());
+    m_pFont = std::make_unique<QFont>(quorvel::CreateFontIndirect(m_logFont));
 
-    m_profile.WriteProfileInt(kSection, kFontPointSize, PointSizeTenths(chosen) / 10);
+    m_profile.WriteProfileInt(kSection, kFontPointSize, quorvel::PointSizeTenths(chosen) / 10);
     m_profile.WriteProfileString(kSection, kFontFace, m_logFont.lfFaceName);
     m_profile.WriteProfileInt(kSection, kFontColor, static_cast<int>(m_crFontColor));
     m_profile.WriteProfileInt(kSection, kFontHeight, m_logFont.lfHeight);

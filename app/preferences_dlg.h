@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/log_font.h"
-#include "app/modal_runner.h"
 #include "app/profile.h"
+#include "output/dialog_runner.h"
+#include "output/font_description.h"
 
 #include <QDialog>
 
@@ -17,7 +17,7 @@ class QLineEdit;
 class CPreferencesDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CPreferencesDlg(QWidget* parent = nullptr, ModalRunner runModal = ExecModal);
+    explicit CPreferencesDlg(QWidget* parent = nullptr, quorvel::DialogRunner runModal = {});
     ~CPreferencesDlg() override;
 
     void DoDataExchange(bool saveAndValidate);
@@ -39,9 +39,9 @@ public:
         m_profile.SetWriteErrorHandler(std::move(handler));
     }
 
-    LogFont m_logFont;
+    quorvel::LogFont m_logFont;
     std::unique_ptr<QFont> m_pFont; // the main dialog may take it
-    ColorRef m_crFontColor = 0;
+    quorvel::ColorRef m_crFontColor = 0;
     std::string m_strLineThickness;
     std::string m_strOther;
 
@@ -50,7 +50,7 @@ protected:
 
 private:
     CProfile m_profile;
-    ModalRunner m_runModal;
+    quorvel::DialogRunner m_runModal;
     QLineEdit* m_pEditOther;
     QLineEdit* m_pEditLineThickness;
     bool m_bInitDone = false;

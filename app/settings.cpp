@@ -8,16 +8,16 @@ constexpr std::size_t kPrintFaceMax = 254; // characters, terminator excluded
 
 std::string PrintFace(const CProfile& profile, const char* name)
 {
-    return CutFaceName(profile.GetProfileString(kPrintSection, name, "Times New Roman"), kPrintFaceMax);
+    return quorvel::CutFaceName(profile.GetProfileString(kPrintSection, name, "Times New Roman"), kPrintFaceMax);
 }
 
 } // namespace
 
-LogFont ReadSpectrumFont(const CProfile& profile)
+quorvel::LogFont ReadSpectrumFont(const CProfile& profile)
 {
-    LogFont lf;
-    lf.lfFaceName =
-        CutFaceName(profile.GetProfileString(kSection, kFontFace, "Times New Roman"), LogFont::kFaceNameMax);
+    quorvel::LogFont lf;
+    lf.lfFaceName = quorvel::CutFaceName(profile.GetProfileString(kSection, kFontFace, "Times New Roman"),
+                                         quorvel::LogFont::kFaceNameMax);
     lf.lfHeight = profile.GetProfileInt(kSection, kFontHeight, 10);
     lf.lfWidth = profile.GetProfileInt(kSection, kFontWidth, 10);
     lf.lfWeight = profile.GetProfileInt(kSection, kFontWeight, 200);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/log_font.h"
 #include "app/profile.h"
 
+#include "output/font_description.h"
 #include "output/list_printer.h"
 
 #include <string>
@@ -29,7 +29,7 @@ inline constexpr const char* kFontPointSize = "Font pointsize";
 inline constexpr const char* kPrintSection = "Spectrum Globals";
 
 // The spectrum text font as stored; a face name beyond its buffer is cut.
-LogFont ReadSpectrumFont(const CProfile& profile);
+quorvel::LogFont ReadSpectrumFont(const CProfile& profile);
 
 // The list printing options, read once when the main dialog opens.
 quorvel::SpectrumGlobals ReadListPrintSettings(const CProfile& profile);

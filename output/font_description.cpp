@@ -13,6 +13,15 @@ namespace {
 constexpr int kReferencePixels = 100;
 constexpr int kDefaultCharacterHeight = 16;
 constexpr int kMaxPixelSize = 1 << 20;
+constexpr unsigned kUtf8TopBits = 0xC0;
+constexpr unsigned kUtf8Continuation = 0x80; // top bits of a byte that continues a character
+constexpr unsigned kUtf8Start = 0xC0;        // top bits of a byte that starts a multi-byte character
+constexpr int kMaxContinuationBytes = 3;
+
+unsigned TopBits(char byte)
+{
+    return static_cast<unsigned char>(byte) & kUtf8TopBits;
+}
 
 QFont FaceFont(const std::string& face)
 {
@@ -39,6 +48,29 @@ int ClampPixels(double pixels)
 }
 
 } // namespace
+
+ColorRef ToColorRef(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    return static_cast<ColorRef>(rgb.red()) | (static_cast<ColorRef>(rgb.green()) << 8) |
+           (static_cast<ColorRef>(rgb.blue()) << 16);
+}
+
+std::string CutFaceName(const std::string& face, std::size_t maxBytes)
+{
+    if (face.size() <= maxBytes) {
+        return face;
+    }
+    std::size_t end = maxBytes;
+    // The first byte dropped continues a character: drop that character's start as well.
+    for (int back = 0; back < kMaxContinuationBytes && end > 0 && TopBits(face[end]) == kUtf8Continuation; ++back) {
+        --end;
+    }
+    if (end < maxBytes && TopBits(face[end]) != kUtf8Start) {
+        end = maxBytes; // not UTF-8 after all: a plain byte cut
+    }
+    return face.substr(0, end);
+}
 
 int MulDiv(int number, int numerator, int denominator)
 {

@@ -17,14 +17,21 @@ inline QColor ToQColor(ColorRef color)
                   static_cast<int>((color >> 16) & 0xFF));
 }
 
+ColorRef ToColorRef(const QColor& color);
+
 // The font description fields that the program stores ("Font Face", "Font height", ...).
 struct LogFont {
+    static constexpr std::size_t kFaceNameMax = 31; // bytes, terminator excluded
+
     std::string lfFaceName = "Times New Roman";
     int lfHeight = 10; // > 0: cell height in pixels; < 0: character height; 0: a default size
     int lfWidth = 10;  // average character width in pixels; 0: the face's own
     int lfWeight = 200;
     int lfItalic = 0;
 };
+
+// At most maxBytes of a face name, never ending inside a UTF-8 character.
+std::string CutFaceName(const std::string& face, std::size_t maxBytes);
 
 // number * numerator / denominator rounded half away from zero; -1 when the
 // denominator is 0 or the result does not fit an int.

@@ -13,6 +13,8 @@
 namespace quorvel {
 namespace {
 
+constexpr ColorRef kConfiguredBandFill = 255; // pure red, whatever the profile says
+
 // A rectangle given by its edges, right and bottom outside it.
 QRect EdgeRect(int left, int top, int right, int bottom)
 {
@@ -95,22 +97,13 @@ CListPrinter::~CListPrinter() = default;
 
 void CListPrinter::Configure(const SpectrumGlobals& globals)
 {
-    m_bResizeColumns = globals.CheckRC;
-    m_bTruncateColumns = globals.CheckTC;
-    m_bColumnLines = globals.CheckCS;
-    m_bRowLines = globals.CheckLS;
-    m_bPrintHeader = globals.CheckPH;
-    m_szHeaderFace = Cut(globals.HeaderFontFace, kMaxFace);
-    m_nHeaderSize = globals.HeaderFontPointsize;
-    m_szFooterFace = Cut(globals.FooterFontFace, kMaxFace);
-    m_nFooterSize = globals.FooterFontPointsize;
-    m_szListFace = Cut(globals.ListFontFace, kMaxFace);
-    m_nListSize = globals.ListFontPointsize;
+    settings = globals;
+    settings.HeaderFontFace = Cut(globals.HeaderFontFace, kMaxFace);
+    settings.FooterFontFace = Cut(globals.FooterFontFace, kMaxFace);
+    settings.ListFontFace = Cut(globals.ListFontFace, kMaxFace);
     SetOrientation(globals.CheckPL != 0);
-    m_bFillHeader = globals.CheckPHR;
-    m_crHeaderFill = 255;
-    m_bFillFooter = globals.CheckPFR;
-    m_crFooterFill = 255;
+    m_crHeaderFill = kConfiguredBandFill;
+    m_crFooterFill = kConfiguredBandFill;
 }
 
 bool CListPrinter::SetOrientation(bool landscape)
@@ -187,7 +180,7 @@ bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
     if (m_hListCtrl == nullptr || !m_hListCtrl->HasHeader()) {
         return false;
     }
-    if (m_bResizeColumns) {
+    if (settings.CheckRC) {
         AutoSizeColumns();
     }
     const int n = m_hListCtrl->GetColumnCount();
@@ -195,18 +188,18 @@ bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
     m_timePrint = QDateTime::currentDateTimeUtc();
 
     Fonts fonts;
-    fonts.hh = ScaleFontSize(m_nHeaderSize);
-    fonts.hl = ScaleFontSize(m_nListSize);
-    fonts.hf = ScaleFontSize(m_nFooterSize);
+    fonts.hh = ScaleFontSize(settings.HeaderFontPointsize);
+    fonts.hl = ScaleFontSize(settings.ListFontPointsize);
+    fonts.hf = ScaleFontSize(settings.FooterFontPointsize);
     // A size that scales to less than a pixel, or past any page, gives no usable font.
     constexpr int kMaxFontHeight = 1 << 20;
     if (fonts.hh < 1 || fonts.hl < 1 || fonts.hf < 1 || fonts.hh > kMaxFontHeight || fonts.hl > kMaxFontHeight ||
         fonts.hf > kMaxFontHeight) {
         return false;
     }
-    fonts.header = FontForCellHeight(m_szHeaderFace, fonts.hh);
-    fonts.list = FontForCellHeight(m_szListFace, fonts.hl);
-    fonts.footer = FontForCellHeight(m_szFooterFace, fonts.hf);
+    fonts.header = FontForCellHeight(settings.HeaderFontFace, fonts.hh);
+    fonts.list = FontForCellHeight(settings.ListFontFace, fonts.hl);
+    fonts.footer = FontForCellHeight(settings.FooterFontFace, fonts.hf);
 
     const int cx = QFontMetrics(fonts.list, m_printer.get()).horizontalAdvance(QLatin1Char('X'));
     std::vector<Column> columns(static_cast<std::size_t>(std::max(n, 0)));
@@ -240,7 +233,7 @@ bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
             ++page;
             newPage = false;
             rowsOnPage = 0;
-            y = m_bPrintHeader ? PrintHeader(dc, 0, fonts, title) : 0;
+            y = settings.CheckPH ? PrintHeader(dc, 0, fonts, title) : 0;
             y = PrintHeadings(dc, y, fonts, columns);
             const int band = GetBandHeight(fonts.hf);
             PrintFooter(dc, PageHeight() - band, fonts, page);
@@ -269,10 +262,10 @@ int CListPrinter::PrintHeader(QPainter& dc, int y, const Fonts& fonts, const std
     const int W = PageWidth();
     const int h = fonts.hh;
     const QRect band = EdgeRect(0, y, W - 1, y + 4 * h);
-    if (m_bFillHeader) {
+    if (settings.CheckPHR) {
         dc.fillRect(band, ToQColor(m_crHeaderFill));
     }
-    const QFont big = FontForCellHeight(m_szHeaderFace, 2 * h);
+    const QFont big = FontForCellHeight(settings.HeaderFontFace, 2 * h);
     DrawTextLine(dc, big, title, EdgeRect(0, y + h, W, y + 3 * h), Qt::AlignHCenter);
     int c = y + 3 * h;
     if (m_pModelList != nullptr) {
@@ -294,7 +287,7 @@ int CListPrinter::PrintHeadings(QPainter& dc, int y, const Fonts& fonts, const s
     int x = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const Column& column = columns[i];
-        if ((m_bTruncateColumns && x + column.width > W) || x > W) {
+        if ((settings.CheckTC && x + column.width > W) || x > W) {
             break;
         }
         if (column.width == 0) {
@@ -304,7 +297,7 @@ int CListPrinter::PrintHeadings(QPainter& dc, int y, const Fonts& fonts, const s
         DrawTextLine(dc, fonts.list, column.title, EdgeRect(x, y, x + column.width - 1, y + l),
                      Alignment(column.format));
         x += column.width;
-        if (m_bColumnLines && i > 0) {
+        if (settings.CheckCS && i > 0) {
             Line(dc, left - 2, y, left - 2, y + l + 10, 1);
         }
     }
@@ -332,7 +325,7 @@ int CListPrinter::PrintRow(QPainter& dc, int bottom, int y, const Fonts& fonts, 
     int x = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const Column& column = columns[i];
-        if ((m_bTruncateColumns && x + column.width > W) || x > W) {
+        if ((settings.CheckTC && x + column.width > W) || x > W) {
             break;
         }
         if (column.width == 0) {
@@ -342,11 +335,11 @@ int CListPrinter::PrintRow(QPainter& dc, int bottom, int y, const Fonts& fonts, 
         const std::string text = Cut(m_hListCtrl->GetItemText(row, static_cast<int>(i)), kMaxCellText);
         DrawTextLine(dc, fonts.list, text, EdgeRect(x, y, x + column.width, y + l), Alignment(column.format));
         x += column.width;
-        if (m_bColumnLines && i > 0) {
+        if (settings.CheckCS && i > 0) {
             Line(dc, left - 2, y, left - 2, y + l + 6, 1);
         }
     }
-    if (m_bRowLines) {
+    if (settings.CheckLS) {
         Line(dc, 0, y + l + 3, W, y + l + 3, 1);
     }
     if (force) {
@@ -360,7 +353,7 @@ void CListPrinter::PrintFooter(QPainter& dc, int y, const Fonts& fonts, int page
     const int W = PageWidth();
     const int f = fonts.hf;
     const QRect band = EdgeRect(0, y, W - 1, y + f + 4);
-    if (m_bFillFooter) {
+    if (settings.CheckPFR) {
         dc.fillRect(band, ToQColor(m_crFooterFill));
     }
     DrawTextLine(dc, fonts.footer, "Page : " + std::to_string(page), EdgeRect(2, y, W / 2, y + f + 4), Qt::AlignLeft);

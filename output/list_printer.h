@@ -17,22 +17,23 @@
 
 namespace quorvel {
 
-// Section "Spectrum Globals" of the profile, with its defaults.
+// Section "Spectrum Globals" of the profile, with its defaults: the list
+// printing settings, named as the profile names them.
 struct SpectrumGlobals {
-    int CheckRC = 0;
-    int CheckTC = 1;
-    int CheckCS = 1;
-    int CheckLS = 0;
-    int CheckPH = 1;
+    int CheckRC = 0;                                // size the columns to their contents first
+    int CheckTC = 1;                                // leave out a column that does not fit the page
+    int CheckCS = 1;                                // lines between the columns
+    int CheckLS = 0;                                // lines between the rows
+    int CheckPH = 1;                                // the header band on every page
     std::string HeaderFontFace = "Times New Roman"; // "MIHeader Font Face"
     int HeaderFontPointsize = 12;                   // "MIHeader Font pointsize"
     std::string FooterFontFace = "Times New Roman"; // "MIFooter Font Face"
     int FooterFontPointsize = 10;                   // "MIFooter Font pointsize"
     std::string ListFontFace = "Times New Roman";   // "MIList Font Face"
     int ListFontPointsize = 10;                     // "MIList Font pointsize"
-    int CheckPL = 0;
-    int CheckPHR = 0;
-    int CheckPFR = 0;
+    int CheckPL = 0;                                // landscape
+    int CheckPHR = 0;                               // fill the header band
+    int CheckPFR = 0;                               // fill the footer band
 };
 
 // Prints a report list as a paged table: header band with the title and the
@@ -68,19 +69,9 @@ public:
     QPrinter& Printer() { return *m_printer; }
 
     CPrintableList* m_hListCtrl = nullptr;
-    int m_bResizeColumns = 0;
-    int m_bPrintHeader = 1;
-    int m_bTruncateColumns = 1;
-    int m_bColumnLines = 1;
-    int m_bRowLines = 0;
-    int m_bFillHeader = 0;
-    int m_bFillFooter = 0;
-    std::string m_szHeaderFace = "Arial";
-    std::string m_szFooterFace = "Arial";
-    std::string m_szListFace = "Arial";
-    int m_nHeaderSize = 10;
-    int m_nFooterSize = 10;
-    int m_nListSize = 10;
+    // Until Configure: Arial at 10 points throughout.
+    SpectrumGlobals settings = {
+        .HeaderFontFace = "Arial", .HeaderFontPointsize = 10, .FooterFontFace = "Arial", .ListFontFace = "Arial"};
     ColorRef m_crHeaderFill = 0xFFFFFF;
     ColorRef m_crFooterFill = 0xFFFFFF;
     const std::vector<std::string>* m_pModelList = nullptr;

@@ -1,6 +1,7 @@
 #include "output/model_drawing.h"
 
 #include "chem/number_text.h"
+#include "output/spectrum_peaks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +16,6 @@ int Trunc(double value)
     int pixel = 0;
     ToPixel(value, pixel);
     return pixel;
-}
-
-bool Finite(double a, double b)
-{
-    return std::isfinite(a) && std::isfinite(b);
 }
 
 } // namespace
@@ -135,37 +131,12 @@ void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& mod
     }
 
     canvas.SelectPen(MakePen(style.penColors[kIon0], style.lineThickness));
-    int adductEnd = 0;
-    for (int r = 0; haveRange && r < n; ++r) {
-        if (rows.ItemText(r, 1).empty()) {
-            break;
-        }
-        const std::string& adduct = rows.ItemText(r, 0);
-        const IonClass ion = IonClassOf(adduct);
-        canvas.SelectPen(MakePen(style.penColors[ion], style.lineThickness));
-        canvas.SetTextColor(ToQColor(style.LabelColor(ion)));
-
-        const double m = AtoF(rows.ItemText(r, 1));
-        const double intensity = AtoF(rows.ItemText(r, 2));
-        const float x = static_cast<float>((m - static_cast<double>(x0) + 1) * xs + O);
-        const float ytop = static_cast<float>(Y0 - intensity * ys);
-        if (!Finite(x, ytop)) {
-            continue;
-        }
-        canvas.MoveTo(Trunc(x), Y0);
-        canvas.LineTo(Trunc(x), Trunc(ytop));
-        if (intensity == 100.0) {
-            canvas.TextOut(Trunc(x), Trunc(ytop - h), FormatFixed(m, 4, 4));
-            const QSize extent = canvas.GetTextExtent(adduct);
-            canvas.SetTextAlign(CGdiCanvas::kLeftTop);
-            if (static_cast<float>(adductEnd + 1) < x) {
-                canvas.TextOut(Trunc(x + 2.0), Trunc(ytop), adduct);
-            } else {
-                canvas.TextOut(Trunc(x + 2.0), Trunc(ytop + extent.height()), adduct);
-            }
-            canvas.SetTextAlign(CGdiCanvas::kCenterTop);
-            adductEnd = Trunc(extent.width() + x);
-        }
+    if (haveRange) {
+        const PeakLayout layout{Y0, h, true};
+        DrawPeaks<float>(canvas, rows, style, layout, [&](double m, double intensity) {
+            return PeakPlace<float>{static_cast<float>((m - static_cast<double>(x0) + 1) * xs + O),
+                                    static_cast<float>(Y0 - intensity * ys)};
+        });
     }
     canvas.SelectPen(oldPen);
 }

@@ -22,13 +22,15 @@ const char* IonProfileName(int ion);
 ColorRef IonPenDefault(int ion);
 ColorRef IonLabelDefault(int ion);
 
+// A colour for each class, indexed by IonClass.
+using IonColors = std::array<ColorRef, 5>;
+
 // What a spectrum drawing takes from the dialog.
 struct SpectrumStyle {
     LogFont logFont;        // m_logFont
     ColorRef fontColor = 0; // m_crFontColor: axis texts
-    // The colours of m_pPenIon0..m_pPenIon4 as CreateIonPens last made them.
-    std::array<ColorRef, 5> penColors = {IonPenDefault(0), IonPenDefault(1), IonPenDefault(2), IonPenDefault(3),
-                                         IonPenDefault(4)};
+    // The peak and axis pen colours as CreateIonPens last read them.
+    IonColors penColors = {IonPenDefault(0), IonPenDefault(1), IonPenDefault(2), IonPenDefault(3), IonPenDefault(4)};
     int lineThickness = 2; // m_nLineThickness; 0 or less draws one pixel wide
     // Label text colour of a class, read from the profile at each call
     // (GetProfileInt("QUORVEL", IonProfileName(ion), IonLabelDefault(ion))).

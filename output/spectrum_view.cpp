@@ -1,6 +1,7 @@
 #include "output/spectrum_view.h"
 
 #include "chem/number_text.h"
+#include "output/spectrum_peaks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +10,18 @@
 
 namespace quorvel {
 namespace {
+
+// Margins inside the spectrum frame, in pixels.
+constexpr int kAxisInset = 22;        // both axes from the left and bottom edges; the top of the intensity axis
+constexpr int kMassAxisEndInset = 11; // the mass axis ends this far left of the right edge
+constexpr int kTickEnd = 15;          // ticks run from an axis to this far from the frame's edge
+constexpr int kHalfTickEnd = 17;      // the same for the half steps of the intensity scale
+constexpr int kIntensityLabelX = 4;   // centre of the intensity labels from the left edge
+constexpr int kIntensityLabelRaise = 5;
+constexpr int kMassLabelTop = 17;  // tops of the mass labels above the bottom edge
+constexpr int kIntensityRoom = 40; // the frame's height less this is the height of 100 %
+constexpr int kMassRoom = 30;      // the frame's width less this holds the mass range
+constexpr int kMassLabelGap = 14;  // a 100 % peak's mass label stands this far above its top
 
 // b - a + 6 of two atoi results, kept inside int.
 int RangeCount(int first, int last)
@@ -71,20 +84,20 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
 
     const QSize dd = canvas.GetTextExtent("dd");
 
-    Line(canvas, L + 22, B - 22, L + 22, T + 22);
-    Line(canvas, L + 22, B - 22, R - 11, B - 22);
+    Line(canvas, L + kAxisInset, B - kAxisInset, L + kAxisInset, T + kAxisInset);
+    Line(canvas, L + kAxisInset, B - kAxisInset, R - kMassAxisEndInset, B - kAxisInset);
 
     canvas.SelectPen(oldPen);
 
-    const int step = (rc.bottom - rc.top - 40) / 10;
+    const int step = (rc.bottom - rc.top - kIntensityRoom) / 10;
     for (int j = 0; j <= 10; ++j) {
-        const double y = B - 22 - static_cast<double>(j) * step;
-        Line(canvas, L + 22, y, L + 15, y);
+        const double y = B - kAxisInset - static_cast<double>(j) * step;
+        Line(canvas, L + kAxisInset, y, L + kTickEnd, y);
         if (j >= 1) {
             const double half = y + step / 2.0;
-            Line(canvas, L + 22, half, L + 17, half);
+            Line(canvas, L + kAxisInset, half, L + kHalfTickEnd, half);
         }
-        Text(canvas, L + 4, y - 5, ItoA(10 * j));
+        Text(canvas, L + kIntensityLabelX, y - kIntensityLabelRaise, ItoA(10 * j));
     }
 
     Text(canvas, R - dd.width(), B - dd.height(), "m/z");
@@ -92,8 +105,8 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
     // With the first row's integer m/z 6 or more above the last row's there is
     // no mass range to scale: the axes stand, but no peak has a place.
     const bool haveRange = count > 0;
-    scales.m_dScaleX = haveRange ? (R - L - 30) / count : 0.0;
-    scales.m_dScaleY = (B - T - 40) * 0.01;
+    scales.m_dScaleX = haveRange ? (R - L - kMassRoom) / count : 0.0;
+    scales.m_dScaleY = (B - T - kIntensityRoom) * 0.01;
     const std::int64_t x0 = static_cast<std::int64_t>(a) - 1;
 
     double labelEnd = 0.0;
@@ -104,47 +117,25 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
         if (count > 200 && k % 10 != 0) {
             continue;
         }
-        const double x = L + 22 + k * scales.m_dScaleX;
-        Line(canvas, x, B - 22, x, B - 15);
+        const double x = L + kAxisInset + k * scales.m_dScaleX;
+        Line(canvas, x, B - kAxisInset, x, B - kTickEnd);
         const std::string label = ItoA(x0 + k);
         const QSize extent = canvas.GetTextExtent(label);
         if (extent.width() + labelEnd < x) {
             labelEnd = x + 4;
-            Text(canvas, x, B - 17, label);
+            Text(canvas, x, B - kMassLabelTop, label);
         }
     }
 
     canvas.SelectPen(MakePen(style.penColors[kIon0], style.lineThickness));
     if (haveRange) {
-        int adductEnd = 0;
-        for (int r = 0; r < n; ++r) {
-            const std::string& adduct = rows.ItemText(r, 0);
-            const IonClass ion = IonClassOf(adduct);
-            canvas.SelectPen(MakePen(style.penColors[ion], style.lineThickness));
-            canvas.SetTextColor(ToQColor(style.LabelColor(ion)));
-
-            const double m = AtoF(rows.ItemText(r, 1));
-            const double x = L + 22 + (m - static_cast<double>(x0)) * scales.m_dScaleX;
-            const double intensity = AtoF(rows.ItemText(r, 2));
-            const double yt = B - 22 - intensity * scales.m_dScaleY;
-            Line(canvas, x, B - 22, x, yt);
-
-            if (intensity == 100.0) {
-                Text(canvas, x, yt - 14, FormatFixed(m, 4, 4));
-                const QSize extent = canvas.GetTextExtent(adduct);
-                canvas.SetTextAlign(CGdiCanvas::kLeftTop);
-                if (adductEnd + 1 < x) {
-                    Text(canvas, x + 2, yt, adduct);
-                } else {
-                    Text(canvas, x + 2, yt + extent.height(), adduct);
-                }
-                canvas.SetTextAlign(CGdiCanvas::kCenterTop);
-                int end = 0;
-                if (ToPixel(x + extent.width(), end)) {
-                    adductEnd = end;
-                }
-            }
-        }
+        int baseline = 0;
+        ToPixel(B - kAxisInset, baseline);
+        const PeakLayout layout{baseline, kMassLabelGap, false};
+        DrawPeaks<double>(canvas, rows, style, layout, [&](double m, double intensity) {
+            return PeakPlace<double>{L + kAxisInset + (m - static_cast<double>(x0)) * scales.m_dScaleX,
+                                     B - kAxisInset - intensity * scales.m_dScaleY};
+        });
     }
     canvas.SelectPen(oldPen);
 }

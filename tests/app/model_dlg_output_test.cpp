@@ -76,7 +76,7 @@ int PeakX(const CModelDlg& dlg, int row)
 {
     const double x0 = std::atoi(dlg.m_listResults.GetItemText(0, 1).c_str()) - 1;
     const double m = std::atof(dlg.m_listResults.GetItemText(row, 1).c_str());
-    return static_cast<int>(dlg.m_rcSpectrum.left + 22 + (m - x0) * dlg.m_dScaleX);
+    return static_cast<int>(dlg.m_rcSpectrum.left + 22 + (m - x0) * dlg.spectrumScales.m_dScaleX);
 }
 
 std::string ReadFile(const QString& path)
@@ -133,13 +133,13 @@ private slots:
         CTestModelDlg dlg;
         CalculateBenzene(dlg);
         const QImage image = Painted(dlg);
-        const CRect& rc = dlg.m_rcSpectrum;
+        const quorvel::SpectrumRect& rc = dlg.m_rcSpectrum;
         // The first real resize gave the spectrum the lower part of the window.
         QCOMPARE(rc.left, 5);
         QCOMPARE(rc.right, dlg.width());
         QCOMPARE(rc.bottom, dlg.height());
-        QVERIFY(dlg.m_dScaleX > 0);
-        QCOMPARE(dlg.m_dScaleY, (rc.bottom - rc.top - 40) * 0.01);
+        QVERIFY(dlg.spectrumScales.m_dScaleX > 0);
+        QCOMPARE(dlg.spectrumScales.m_dScaleY, (rc.bottom - rc.top - 40) * 0.01);
 
         const int h = RowOf(dlg, "C6H6+H");
         const int na = RowOf(dlg, "C6H6+Na");
@@ -260,7 +260,7 @@ private slots:
         CTestModelDlg dlg;
         CalculateBenzene(dlg);
         Painted(dlg);
-        const double screenScale = dlg.m_dScaleX;
+        const double screenScale = dlg.spectrumScales.m_dScaleX;
         Click(dlg, 1068);
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data);
@@ -273,7 +273,7 @@ private slots:
         QVERIFY(CountInRect(png, png.rect(), qRgb(255, 0, 0)) > 50);
         QVERIFY(CountInRect(png, png.rect(), qRgb(0, 0, 255)) > 50);
         // The picture leaves its own scales for the wheel, as the printed one does.
-        QVERIFY(dlg.m_dScaleX != screenScale);
+        QVERIFY(dlg.spectrumScales.m_dScaleX != screenScale);
     }
 
     void printModelPrintsOnePage()

@@ -38,9 +38,9 @@ IniMap ParseIni(const std::string& text)
     return ini;
 }
 
-QColor PenColor(const std::unique_ptr<QPen>& pen)
+QColor PenColor(const CModelDlg& dlg, quorvel::IonClass ion)
 {
-    return pen->color();
+    return quorvel::ToQColor(dlg.SpectrumStyleNow().penColors[static_cast<std::size_t>(ion)]);
 }
 
 } // namespace
@@ -66,19 +66,19 @@ private slots:
         QCOMPARE(dlg.m_nLineThickness, 2);
         QCOMPARE(dlg.m_strOther, std::string("D"));
 
-        QCOMPARE(PenColor(dlg.m_pPenIon0), QColor(0, 0, 255));
-        QCOMPARE(PenColor(dlg.m_pPenIon1), QColor(255, 0, 0));
-        QCOMPARE(PenColor(dlg.m_pPenIon2), QColor(0, 255, 255));
-        QCOMPARE(PenColor(dlg.m_pPenIon3), QColor(0, 255, 0));
-        QCOMPARE(PenColor(dlg.m_pPenIon4), QColor(0, 0, 0));
-        QCOMPARE(dlg.m_pPenIon0->width(), 2);
+        QCOMPARE(PenColor(dlg, quorvel::kIon0), QColor(0, 0, 255));
+        QCOMPARE(PenColor(dlg, quorvel::kIon1), QColor(255, 0, 0));
+        QCOMPARE(PenColor(dlg, quorvel::kIon2), QColor(0, 255, 255));
+        QCOMPARE(PenColor(dlg, quorvel::kIon3), QColor(0, 255, 0));
+        QCOMPARE(PenColor(dlg, quorvel::kIon4), QColor(0, 0, 0));
+        QCOMPARE(dlg.SpectrumStyleNow().lineThickness, 2);
 
         QCOMPARE(dlg.m_logFont.lfFaceName, std::string("Times New Roman"));
         QCOMPARE(dlg.m_logFont.lfHeight, 10);
         QCOMPARE(dlg.m_logFont.lfWidth, 10);
         QCOMPARE(dlg.m_logFont.lfWeight, 200);
         QCOMPARE(dlg.m_logFont.lfItalic, 0);
-        QCOMPARE(dlg.m_crFontColor, ColorRef(0));
+        QCOMPARE(dlg.m_crFontColor, quorvel::ColorRef(0));
 
         const quorvel::SpectrumGlobals& p = dlg.m_listPrintSettings;
         QCOMPARE(std::vector<int>(
@@ -146,13 +146,13 @@ private slots:
         QVERIFY(!Button(dlg, 1008)->isChecked());
         QVERIFY(Button(dlg, 1011)->isChecked());
         QCOMPARE(dlg.m_nLineThickness, 4);
-        QCOMPARE(dlg.m_pPenIon1->width(), 4);
-        QCOMPARE(PenColor(dlg.m_pPenIon1), QColor(0, 255, 0));
+        QCOMPARE(dlg.SpectrumStyleNow().lineThickness, 4);
+        QCOMPARE(PenColor(dlg, quorvel::kIon1), QColor(0, 255, 0));
         QCOMPARE(dlg.m_strOther, std::string("C H3"));
         QCOMPARE(dlg.m_logFont.lfFaceName, std::string("Liberation Serif"));
         QCOMPARE(dlg.m_logFont.lfHeight, -13);
         QCOMPARE(dlg.m_logFont.lfItalic, 1);
-        QCOMPARE(dlg.m_crFontColor, ColorRef(255));
+        QCOMPARE(dlg.m_crFontColor, quorvel::ColorRef(255));
         QCOMPARE(dlg.m_listPrintSettings.CheckRC, 1);
         QCOMPARE(dlg.m_listPrintSettings.HeaderFontFace, std::string("DejaVu Sans Mono"));
         QCOMPARE(dlg.m_listPrintSettings.ListFontPointsize, 8);
@@ -279,7 +279,7 @@ private slots:
         dlg.actions().at(1)->trigger();
         QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg"}));
         QCOMPARE(dlg.m_nLineThickness, 2);
-        QCOMPARE(dlg.m_pPenIon0->width(), 2);
+        QCOMPARE(dlg.SpectrumStyleNow().lineThickness, 2);
         QCOMPARE(dlg.m_strOther, std::string("D"));
         const IniMap ini = ParseIni(ReadIni());
         QCOMPARE(ini.at("QUORVEL").at("LineThickness"), std::string("7"));

@@ -1,3 +1,4 @@
+#include "app/chooser_font.h"
 #include "app/font_chooser.h"
 #include "app/preferences_dlg.h"
 #include "tests/app/test_support.h"
@@ -6,6 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -60,7 +64,7 @@ private slots:
         QCOMPARE(Value("LineThickness"), std::string("25"));
         QCOMPARE(Value("Other"), std::string("Cl"));
         QCOMPARE(dlg.m_nLineThickness, 2);
-        QCOMPARE(dlg.m_pPenIon0->width(), 2);
+        QCOMPARE(dlg.SpectrumStyleNow().lineThickness, 2);
         QCOMPARE(dlg.m_strOther, std::string("D"));
 
         // The next start uses them.
@@ -87,7 +91,8 @@ private slots:
         QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg", "QColorDialog"}));
         QCOMPARE(offered, QList<QColor>({QColor(Qt::black)}));
         QCOMPARE(Value("Ion1"), std::to_string(0x563412));
-        QCOMPARE(dlg.m_pPenIon1->color(), QColor(255, 0, 0)); // pens wait for an OK of the preferences
+        QCOMPARE(quorvel::ToQColor(dlg.SpectrumStyleNow().penColors[quorvel::kIon1]),
+                 QColor(255, 0, 0)); // pens wait for an OK of the preferences
     }
 
     void colourButtonsWriteTheirIon_data()
@@ -154,11 +159,11 @@ private slots:
 
         QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg", "CFontChooser", "CFontChooser"}));
         QCOMPARE(dlg.m_nLineThickness, 4);
-        QCOMPARE(dlg.m_pPenIon0->width(), 4);
-        QCOMPARE(dlg.m_pPenIon0->color(), QColor(0, 255, 0));
+        QCOMPARE(dlg.SpectrumStyleNow().lineThickness, 4);
+        QCOMPARE(quorvel::ToQColor(dlg.SpectrumStyleNow().penColors[quorvel::kIon0]), QColor(0, 255, 0));
         QCOMPARE(dlg.m_strOther, std::string("K"));
-        QCOMPARE(dlg.m_crFontColor, ColorRef(0xFF0000));
-        QVERIFY(dlg.m_pFont->italic());
+        QCOMPARE(dlg.m_crFontColor, quorvel::ColorRef(0xFF0000));
+        QCOMPARE(dlg.m_logFont.lfItalic, 1);
         QCOMPARE(Value("Font pointsize"), std::string("14"));
         QCOMPARE(Value("Font Face"), std::string("Liberation Serif"));
         QCOMPARE(Value("Font color"), std::to_string(0xFF0000));
@@ -169,15 +174,48 @@ private slots:
         QCOMPARE(Value("LineThickness"), std::string("4"));
     }
 
+    void chooserOpensAtTheStoredHeightInPixels_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("positive") << 10 << 10 << -1;
+        QTest::newRow("negative") << -16 << 16 << -1;
+        QTest::newRow("far too large") << -5000 << 2000 << -1;
+        QTest::newRow("lowest int") << std::numeric_limits<int>::min() << 2000 << -1;
+        QTest::newRow("zero: the size of a bare face") << 0 << -1 << 12;
+    }
+
+    void chooserOpensAtTheStoredHeightInPixels()
+    {
+        QFETCH(int, height);
+        QFETCH(int, pixelSize);
+        QFETCH(int, pointSize);
+        quorvel::LogFont stored;
+        stored.lfFaceName = "Liberation Sans";
+        stored.lfHeight = height;
+        stored.lfWeight = 700;
+        stored.lfItalic = 1;
+        const QFont font = quorvel::ChooserStartFont(stored);
+        QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(font.pixelSize(), pixelSize);
+        QCOMPARE(font.pointSize(), pointSize);
+        QCOMPARE(font.weight(), QFont::Bold);
+        QVERIFY(font.italic());
+    }
+
     void okWithoutFontKeepsTheDialogsFont()
     {
         CTestModelDlg dlg;
         dlg.answer = [](QDialog&) { return int(QDialog::Accepted); };
         dlg.Open();
-        const QFont before = *dlg.m_pFont;
+        const quorvel::LogFont before = dlg.m_logFont;
         dlg.OnPreferences();
-        QCOMPARE(*dlg.m_pFont, before);
-        QCOMPARE(dlg.m_crFontColor, ColorRef(0));
+        QCOMPARE(dlg.m_logFont.lfFaceName, before.lfFaceName);
+        QCOMPARE(std::vector<int>(
+                     {dlg.m_logFont.lfHeight, dlg.m_logFont.lfWidth, dlg.m_logFont.lfWeight, dlg.m_logFont.lfItalic}),
+                 std::vector<int>({before.lfHeight, before.lfWidth, before.lfWeight, before.lfItalic}));
+        QCOMPARE(dlg.m_crFontColor, quorvel::ColorRef(0));
         QCOMPARE(Value("Font Face"), std::string("<missing>"));
     }
 };

@@ -145,12 +145,12 @@ private slots:
         QCOMPARE(dlg.m_nRadioPos, radioPos);
         QCOMPARE(dlg.m_nLineThickness, lineThickness);
         const std::string& face = dlg.m_logFont.lfFaceName;
-        QVERIFY(face.size() <= LogFont::kFaceNameMax);
+        QVERIFY(face.size() <= quorvel::LogFont::kFaceNameMax);
         QVERIFY(ValidUtf8(face));
         QVERIFY(QString::fromStdString(face).startsWith(faceStart));
         for (const std::string* print :
              {&dlg.m_listPrintSettings.HeaderFontFace, &dlg.m_listPrintSettings.FooterFontFace,
-              &dlg.m_listPrintSettings.ListFontFace, &dlg.m_listPrinter.m_szListFace}) {
+              &dlg.m_listPrintSettings.ListFontFace, &dlg.m_listPrinter.settings.ListFontFace}) {
             QVERIFY(print->size() <= 254);
             QVERIFY(ValidUtf8(*print));
         }

@@ -241,7 +241,7 @@ void ListPrinterTest::unusableFontSizeFails()
 {
     QFETCH(int, footerSize);
     Fixture fixture(NumberedRows(5));
-    fixture.printer.m_nFooterSize = footerSize;
+    fixture.printer.settings.FooterFontPointsize = footerSize;
     QVERIFY(!fixture.Print());
     QCOMPARE(fixture.messages.size(), std::size_t(1));
     QCOMPARE(fixture.messages[0].text, std::string("Failed to Print List Control"));
@@ -261,8 +261,8 @@ void ListPrinterTest::rowTallerThanAPageIsPrintedOnce()
     QFETCH(int, listSize);
     QFETCH(int, headerSize);
     Fixture fixture(NumberedRows(3));
-    fixture.printer.m_nListSize = listSize;
-    fixture.printer.m_nHeaderSize = headerSize;
+    fixture.printer.settings.ListFontPointsize = listSize;
+    fixture.printer.settings.HeaderFontPointsize = headerSize;
     QVERIFY(fixture.Print());
     QCOMPARE(PdfPageCount(fixture.Path()), 3);
     for (int page = 1; page <= 3; ++page) {

@@ -1,8 +1,0 @@
-#include "app/modal_runner.h"
-
-#include <QDialog>
-
-int ExecModal(QDialog& dialog)
-{
-    return dialog.exec();
-}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "chem/number_text.h"
+#include "chem/result_table.h"
+#include "output/gdi_canvas.h"
+#include "output/spectrum_style.h"
+
+#include <cmath>
+#include <string>
+
+namespace quorvel {
+
+// Where a peak stands: its x and the y of its top, in device pixels.
+template <typename Coord> struct PeakPlace {
+    Coord x;
+    Coord top;
+};
+
+// What differs between the screen and the page around the peaks.
+struct PeakLayout {
+    int baseline = 0;             // y of the mass axis, where every peak starts
+    int massLabelGap = 0;         // the mass label's top lies this far above the peak's top
+    bool stopAtEmptyMass = false; // the page ends its peaks at the first row without a mass
+};
+
+// Mass and adduct labels start this far right of the peak.
+inline constexpr double kAdductLabelOffset = 2.0;
+
+// One line per row in its class's pen, and the mass and adduct labels of
+// every 100 % peak; an adduct label that would run into the previous one
+// goes one line lower. place(m, intensity) gives a row's position; Coord is
+// the type the device's rules compute it in (the screen double, the page
+// float), and the labels are placed in that type too. A row placed at a
+// value that is not finite is left out.
+template <typename Coord, typename Place>
+void DrawPeaks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumStyle& style, const PeakLayout& layout,
+               Place place)
+{
+    const int n = rows.GetItemCount();
+    int adductEnd = 0;
+    for (int r = 0; r < n; ++r) {
+        if (layout.stopAtEmptyMass && rows.ItemText(r, 1).empty()) {
+            break;
+        }
+        const std::string& adduct = rows.ItemText(r, 0);
+        const IonClass ion = IonClassOf(adduct);
+        canvas.SelectPen(MakePen(style.penColors[ion], style.lineThickness));
+        canvas.SetTextColor(ToQColor(style.LabelColor(ion)));
+
+        const double m = AtoF(rows.ItemText(r, 1));
+        const double intensity = AtoF(rows.ItemText(r, 2));
+        const PeakPlace<Coord> at = place(m, intensity);
+        int x = 0;
+        int top = 0;
+        if (!ToPixel(at.x, x) || !ToPixel(at.top, top)) {
+            continue;
+        }
+        canvas.MoveTo(x, layout.baseline);
+        canvas.LineTo(x, top);
+        if (intensity != 100.0) {
+            continue;
+        }
+        int pixel = 0;
+        ToPixel(at.top - layout.massLabelGap, pixel);
+        canvas.TextOut(x, pixel, FormatFixed(m, 4, 4));
+        const QSize extent = canvas.GetTextExtent(adduct);
+        canvas.SetTextAlign(CGdiCanvas::kLeftTop);
+        int labelX = 0;
+        ToPixel(at.x + kAdductLabelOffset, labelX);
+        const Coord labelTop = static_cast<Coord>(adductEnd + 1) < at.x ? at.top : at.top + extent.height();
+        ToPixel(labelTop, pixel);
+        canvas.TextOut(labelX, pixel, adduct);
+        canvas.SetTextAlign(CGdiCanvas::kCenterTop);
+        ToPixel(extent.width() + at.x, adductEnd);
+    }
+}
+
+} // namespace quorvel
