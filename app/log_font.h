@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+// At file scope: quorvel::LogFont of the output library is another type with
+// other defaults.
+
 // The font fields that the settings store, named and valued as Windows names them.
 struct LogFont {
     static constexpr std::size_t kFaceNameMax = 31; // characters, terminator excluded

@@ -2,7 +2,7 @@
 
 int main(int argc, char* argv[])
 {
-    CModelApp app(argc, argv);
+    quorvel::CModelApp app(argc, argv);
     app.InitInstance();
     return 0;
 }

@@ -2,7 +2,11 @@
 
 #include <QDialog>
 
+namespace quorvel {
+
 int ExecModal(QDialog& dialog)
 {
     return dialog.exec();
 }
+
+} // namespace quorvel

@@ -4,6 +4,8 @@
 
 #include <QIcon>
 
+namespace quorvel {
+
 CModelApp::CModelApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("quorvel"));
@@ -19,3 +21,5 @@ bool CModelApp::InitInstance()
     dlg.exec();
     return false;
 }
+
+} // namespace quorvel

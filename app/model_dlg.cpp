@@ -1,6 +1,7 @@
 #include "app/model_dlg.h"
 
 #include "app/about_dlg.h"
+#include "app/control_ids.h"
 #include "app/dialog_style.h"
 #include "app/preferences_dlg.h"
 #include "app/sort_list_ctrl.h"
@@ -19,6 +20,8 @@
 #include <QRadioButton>
 #include <QWheelEvent>
 
+namespace quorvel {
+
 using namespace settings;
 
 namespace {
@@ -31,10 +34,10 @@ struct CheckBinding {
 // Check boxes bound to members, in exchange order. Show Dimer and Show Trimer
 // are not bound: their handlers keep the members.
 constexpr CheckBinding kCheckBindings[] = {
-    {1005, &quorvel::CModel::m_bHplusCheck},  {1406, &quorvel::CModel::m_bKeepIons},
-    {1023, &quorvel::CModel::m_bOtherCheck},  {1008, &quorvel::CModel::m_bNH4plusCheck},
-    {1006, &quorvel::CModel::m_bNaplusCheck}, {1007, &quorvel::CModel::m_bKplusCheck},
-    {1009, &quorvel::CModel::m_bHminusCheck}, {1010, &quorvel::CModel::m_bClminusCheck},
+    {model_id::kHplus, &quorvel::CModel::m_bHplusCheck},   {model_id::kKeepIons, &quorvel::CModel::m_bKeepIons},
+    {model_id::kOther, &quorvel::CModel::m_bOtherCheck},   {model_id::kNH4plus, &quorvel::CModel::m_bNH4plusCheck},
+    {model_id::kNaplus, &quorvel::CModel::m_bNaplusCheck}, {model_id::kKplus, &quorvel::CModel::m_bKplusCheck},
+    {model_id::kHminus, &quorvel::CModel::m_bHminusCheck}, {model_id::kClminus, &quorvel::CModel::m_bClminusCheck},
 };
 
 QString FromBytes(const std::string& text)
@@ -104,17 +107,17 @@ QLineEdit* CModelDlg::Edit(int id) const
 void CModelDlg::UpdateData(bool saveAndValidate)
 {
     if (saveAndValidate) {
-        m_strFormula = ToBytes(Edit(1000)->text());
-        m_strIntenLimit = ToBytes(Edit(1003)->text());
+        m_strFormula = ToBytes(Edit(model_id::kFormula)->text());
+        m_strIntenLimit = ToBytes(Edit(model_id::kIntensityLimit)->text());
         for (const CheckBinding& b : kCheckBindings)
             this->*b.member = Check(b.id)->isChecked() ? 1 : 0;
         m_nRadioPos = m_pRadioGroup->checkedId(); // -1 when neither is set
-        m_strChargeFrom = ToBytes(Edit(999)->text());
-        m_strChargeTo = ToBytes(Edit(1001)->text());
+        m_strChargeFrom = ToBytes(Edit(model_id::kChargeFrom)->text());
+        m_strChargeTo = ToBytes(Edit(model_id::kChargeTo)->text());
         return;
     }
-    Edit(1000)->setText(FromBytes(m_strFormula));
-    Edit(1003)->setText(FromBytes(m_strIntenLimit));
+    Edit(model_id::kFormula)->setText(FromBytes(m_strFormula));
+    Edit(model_id::kIntensityLimit)->setText(FromBytes(m_strIntenLimit));
     for (const CheckBinding& b : kCheckBindings)
         Check(b.id)->setChecked(this->*b.member != 0);
     // A position that names neither button clears both.
@@ -122,8 +125,8 @@ void CModelDlg::UpdateData(bool saveAndValidate)
     for (QAbstractButton* radio : m_pRadioGroup->buttons())
         radio->setChecked(m_pRadioGroup->id(radio) == m_nRadioPos);
     m_pRadioGroup->setExclusive(true);
-    Edit(999)->setText(FromBytes(m_strChargeFrom));
-    Edit(1001)->setText(FromBytes(m_strChargeTo));
+    Edit(model_id::kChargeFrom)->setText(FromBytes(m_strChargeFrom));
+    Edit(model_id::kChargeTo)->setText(FromBytes(m_strChargeTo));
 }
 
 bool CModelDlg::OnInitDialog()
@@ -143,7 +146,7 @@ bool CModelDlg::OnInitDialog()
     ConfigureListPrinter();
 
     setWindowIcon(m_hIcon);
-    Edit(1000)->setFocus();
+    Edit(model_id::kFormula)->setFocus();
     return true;
 }
 
@@ -341,3 +344,5 @@ void CModelDlg::wheelEvent(QWheelEvent* event)
     if (!OnMouseWheel(event->angleDelta().y(), event->position().toPoint()))
         QDialog::wheelEvent(event);
 }
+
+} // namespace quorvel

@@ -18,8 +18,6 @@
 #include <memory>
 #include <string>
 
-class CRunProgress;
-class CSortListCtrl;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -27,6 +25,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPainter;
+
+namespace quorvel {
+
+class CRunProgress;
+class CSortListCtrl;
 
 // A rectangle by its edges, right and bottom exclusive, as Windows keeps one.
 struct CRect {
@@ -88,7 +91,7 @@ public:
     CRect m_rcSpectrum;
     double m_dScaleX = 0.0;
     double m_dScaleY = 0.0;
-    LogFont m_logFont;
+    ::LogFont m_logFont;
     ColorRef m_crFontColor = 0;
     std::unique_ptr<QFont> m_pFont;
     std::unique_ptr<QFont> m_pPrintFont;
@@ -152,3 +155,5 @@ private:
     bool m_bInitDone = false;
     bool m_bSettingsErrorShown = false;
 };
+
+} // namespace quorvel

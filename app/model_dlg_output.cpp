@@ -18,6 +18,8 @@
 #include <QPrinter>
 #include <QScreen>
 
+namespace quorvel {
+
 namespace {
 
 // The scales live in the dialog's members; output works on its own struct.
@@ -39,7 +41,7 @@ public:
     quorvel::SpectrumScales scales;
 };
 
-quorvel::LogFont ToOutputFont(const LogFont& lf)
+quorvel::LogFont ToOutputFont(const ::LogFont& lf)
 {
     quorvel::LogFont out;
     out.lfFaceName = lf.lfFaceName;
@@ -160,3 +162,5 @@ void CModelDlg::ConfigureListPrinter()
     m_listPrinter.m_pModelList = &m_listModel;
     m_listPrinter.m_runDialog = Runner();
 }
+
+} // namespace quorvel

@@ -1,5 +1,6 @@
 #include "app/model_dlg.h"
 
+#include "app/control_ids.h"
 #include "app/run_progress.h"
 #include "app/sort_list_ctrl.h"
 #include "app/wait_cursor.h"
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+namespace quorvel {
+
 void CModelDlg::ConnectHandlers()
 {
     auto onClick = [this](int id, void (CModelDlg::*handler)()) {
@@ -16,24 +19,24 @@ void CModelDlg::ConnectHandlers()
         // clicked, not toggled: the user's click, never a setChecked by the program.
         connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
-    onClick(1013, &CModelDlg::OnCalculate);
-    onClick(1032, &CModelDlg::OnPrintTable);
-    onClick(1033, &CModelDlg::SaveReport);
-    onClick(1002, &CModelDlg::CopyModelText);
-    onClick(1034, &CModelDlg::OnPrintModel);
-    onClick(1014, &CModelDlg::OnPolarityChanged);
-    onClick(1011, &CModelDlg::OnPolarityChanged);
-    for (int id : {1005, 1008, 1006, 1007})
+    onClick(model_id::kCalculate, &CModelDlg::OnCalculate);
+    onClick(model_id::kPrintTable, &CModelDlg::OnPrintTable);
+    onClick(model_id::kSaveAs, &CModelDlg::SaveReport);
+    onClick(model_id::kCopy, &CModelDlg::CopyModelText);
+    onClick(model_id::kPrintModel, &CModelDlg::OnPrintModel);
+    onClick(model_id::kNegative, &CModelDlg::OnPolarityChanged);
+    onClick(model_id::kPositive, &CModelDlg::OnPolarityChanged);
+    for (int id : {model_id::kHplus, model_id::kNH4plus, model_id::kNaplus, model_id::kKplus})
         onClick(id, &CModelDlg::OnPositiveAdduct);
-    for (int id : {1009, 1010})
+    for (int id : {model_id::kHminus, model_id::kClminus})
         onClick(id, &CModelDlg::OnNegativeAdduct);
-    onClick(100, &CModelDlg::OnHelpButton);
-    onClick(134, &CModelDlg::OnPreferences);
-    onClick(1406, &CModelDlg::OnKeepIons);
-    onClick(1068, &CModelDlg::OnCopySpec);
-    onClick(1023, &CModelDlg::OnOtherAdduct);
-    onClick(1024, &CModelDlg::OnShowDimer);
-    onClick(1025, &CModelDlg::OnShowTrimer);
+    onClick(model_id::kHelp, &CModelDlg::OnHelpButton);
+    onClick(model_id::kPreferences, &CModelDlg::OnPreferences);
+    onClick(model_id::kKeepIons, &CModelDlg::OnKeepIons);
+    onClick(model_id::kCopySpectrum, &CModelDlg::OnCopySpec);
+    onClick(model_id::kOther, &CModelDlg::OnOtherAdduct);
+    onClick(model_id::kShowDimer, &CModelDlg::OnShowDimer);
+    onClick(model_id::kShowTrimer, &CModelDlg::OnShowTrimer);
 }
 
 void CModelDlg::OnCalculate()
@@ -65,7 +68,7 @@ void CModelDlg::ShowPlainFormula(const std::string& formula)
 
 void CModelDlg::UncheckKeepIons()
 {
-    Check(1406)->setChecked(false);
+    Check(model_id::kKeepIons)->setChecked(false);
 }
 
 void CModelDlg::OnPolarityChanged()
@@ -112,3 +115,5 @@ void CModelDlg::OnKeepIons()
 {
     m_bKeepIons = !m_bKeepIons;
 }
+
+} // namespace quorvel

@@ -11,6 +11,8 @@
 
 class QLineEdit;
 
+namespace quorvel {
+
 // Peak colours, spectrum font, line width and the Other adduct. Colours and the
 // font reach the settings file when their chooser ends with OK; the line width
 // and the Other formula when the dialog object is destroyed, however it ended.
@@ -39,7 +41,7 @@ public:
         m_profile.SetWriteErrorHandler(std::move(handler));
     }
 
-    LogFont m_logFont;
+    ::LogFont m_logFont;
     std::unique_ptr<QFont> m_pFont; // the main dialog may take it
     ColorRef m_crFontColor = 0;
     std::string m_strLineThickness;
@@ -55,3 +57,5 @@ private:
     QLineEdit* m_pEditLineThickness;
     bool m_bInitDone = false;
 };
+
+} // namespace quorvel

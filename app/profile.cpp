@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quorvel {
+
 namespace {
 
 // Identifies one version of the file; an atomic replace gives a new inode.
@@ -280,3 +282,5 @@ bool CProfile::WriteFile(const char* section, const char* name, const std::strin
     m_cache->stamp = StampOf(m_path);
     return true;
 }
+
+} // namespace quorvel

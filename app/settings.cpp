@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+namespace quorvel {
+
 namespace settings {
 
 namespace {
@@ -13,11 +15,11 @@ std::string PrintFace(const CProfile& profile, const char* name)
 
 } // namespace
 
-LogFont ReadSpectrumFont(const CProfile& profile)
+::LogFont ReadSpectrumFont(const CProfile& profile)
 {
-    LogFont lf;
+    ::LogFont lf;
     lf.lfFaceName =
-        CutFaceName(profile.GetProfileString(kSection, kFontFace, "Times New Roman"), LogFont::kFaceNameMax);
+        CutFaceName(profile.GetProfileString(kSection, kFontFace, "Times New Roman"), ::LogFont::kFaceNameMax);
     lf.lfHeight = profile.GetProfileInt(kSection, kFontHeight, 10);
     lf.lfWidth = profile.GetProfileInt(kSection, kFontWidth, 10);
     lf.lfWeight = profile.GetProfileInt(kSection, kFontWeight, 200);
@@ -46,3 +48,5 @@ quorvel::SpectrumGlobals ReadListPrintSettings(const CProfile& profile)
 }
 
 } // namespace settings
+
+} // namespace quorvel

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace quorvel {
+
 // The names in the settings file, verbatim (spaces included), and the typed
 // reads that more than one dialog makes.
 namespace settings {
@@ -35,9 +37,11 @@ inline constexpr const char* kFontPointSize = "Font pointsize";
 inline constexpr const char* kPrintSection = "Spectrum Globals";
 
 // The spectrum text font as stored; a face name beyond its buffer is cut.
-LogFont ReadSpectrumFont(const CProfile& profile);
+::LogFont ReadSpectrumFont(const CProfile& profile);
 
 // The list printing options, read once when the main dialog opens.
 quorvel::SpectrumGlobals ReadListPrintSettings(const CProfile& profile);
 
 } // namespace settings
+
+} // namespace quorvel

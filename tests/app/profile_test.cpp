@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+using namespace quorvel;
+
 namespace {
 
 ino_t InodeOf(const std::string& path)
