@@ -2,13 +2,13 @@
 
 #include "app/log_font.h"
 #include "app/modal_runner.h"
-#include "app/profile.h"
 #include "app/settings.h"
 #include "chem/model.h"
 #include "output/dialog_runner.h"
 #include "output/list_printer.h"
 #include "output/printable_list.h"
 #include "output/spectrum_style.h"
+#include "profile/profile.h"
 
 #include <QDialog>
 #include <QIcon>

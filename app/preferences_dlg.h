@@ -2,7 +2,7 @@
 
 #include "app/log_font.h"
 #include "app/modal_runner.h"
-#include "app/profile.h"
+#include "profile/profile.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/log_font.h"
-#include "app/profile.h"
+#include "profile/profile.h"
 
 #include "output/list_printer.h"
 

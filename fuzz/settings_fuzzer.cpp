@@ -1,6 +1,6 @@
 // The settings file reader and writer on arbitrary file contents: every value
 // the program reads, then a write, which must leave a file that reads back.
-#include "app/profile.h"
+#include "profile/profile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "app/profile.h"
 #include "app/settings.h"
+#include "profile/profile.h"
 #include "tests/app/test_support.h"
 
 #include <QAbstractButton>
