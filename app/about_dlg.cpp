@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace quorvel {
+
 namespace {
 
 struct AboutText {
@@ -56,3 +58,5 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     }
     setFixedSize(std::max(du.X(235), right + du.X(7)), du.Y(153 + 11));
 }
+
+} // namespace quorvel

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace quorvel {
+
 namespace {
 
 const char* kHelp = "Usage: quorvel [OPTION]...\n"
@@ -30,3 +32,5 @@ std::optional<std::string> HelpOrVersionText(int argc, const char* const* argv)
     }
     return std::nullopt;
 }
+
+} // namespace quorvel

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QWidget>
 
+namespace quorvel {
+
 QRect FitHeight(const QWidget* widget, QRect rect)
 {
     const int needed = widget->sizeHint().height();
@@ -35,3 +37,5 @@ QRect FitTextWidth(const QWidget* widget, const QString& text, QRect rect)
         rect.setWidth(needed);
     return rect;
 }
+
+} // namespace quorvel

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace quorvel {
+
 // The dialogs' font: a face with the proportions of the Windows dialog font
 // that the layouts were made for, at the desktop's size.
 QFont DialogFont();
@@ -24,3 +26,5 @@ QRect FitCaptionWidth(const QWidget* widget, const QString& caption, QRect rect)
 inline constexpr const char* kWindowsFrameStyle =
     "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
     "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }";
+
+} // namespace quorvel

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace quorvel {
+
 namespace {
 
 // MulDiv: a * b / c rounded to nearest.
@@ -37,3 +39,5 @@ QRect CDialogUnits::Rect(int x, int y, int width, int height) const
 {
     return QRect(X(x), Y(y), X(width), Y(height));
 }
+
+} // namespace quorvel

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QRect>
 
+namespace quorvel {
+
 // Dialog template units: x in quarters of the font's average character width,
 // y in eighths of its height, measured as Windows measures them.
 class CDialogUnits {
@@ -20,3 +22,5 @@ private:
     int m_baseX;
     int m_baseY;
 };
+
+} // namespace quorvel

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace quorvel {
+
 CFontChooser::CFontChooser(const QFont& initial, QWidget* parent)
     : QDialog(parent), m_pFonts(new QFontDialog(initial, this)), m_pColorButton(new QPushButton(this))
 {
@@ -62,3 +64,5 @@ void CFontChooser::ShowColor()
     m_pColorButton->setIconSize(swatch.size());
     m_pColorButton->setText(m_color.name());
 }
+
+} // namespace quorvel

@@ -7,6 +7,8 @@
 class QFontDialog;
 class QPushButton;
 
+namespace quorvel {
+
 // A font chooser that also chooses the text colour, like the Windows one with effects.
 class CFontChooser : public QDialog {
     Q_OBJECT
@@ -25,3 +27,5 @@ private:
     QPushButton* m_pColorButton;
     QColor m_color = Qt::black;
 };
+
+} // namespace quorvel

@@ -5,11 +5,11 @@
 
 int main(int argc, char* argv[])
 {
-    if (const auto text = HelpOrVersionText(argc, argv)) {
+    if (const auto text = quorvel::HelpOrVersionText(argc, argv)) {
         std::cout << *text;
         return 0;
     }
-    CModelApp app(argc, argv);
+    quorvel::CModelApp app(argc, argv);
     app.InitInstance();
     return 0;
 }

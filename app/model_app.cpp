@@ -5,6 +5,8 @@
 
 #include <QIcon>
 
+namespace quorvel {
+
 CModelApp::CModelApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("quorvel"));
@@ -20,3 +22,5 @@ bool CModelApp::InitInstance()
     dlg.exec();
     return false;
 }
+
+} // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+namespace quorvel {
+
 // The application: runs the main dialog once, then the process ends.
 class CModelApp : public QApplication {
     Q_OBJECT
@@ -10,3 +12,5 @@ public:
 
     bool InitInstance();
 };
+
+} // namespace quorvel

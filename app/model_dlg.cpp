@@ -1,6 +1,7 @@
 #include "app/model_dlg.h"
 
 #include "app/about_dlg.h"
+#include "app/control_ids.h"
 #include "app/dialog_style.h"
 #include "app/preferences_dlg.h"
 #include "app/sort_list_ctrl.h"
@@ -19,6 +20,8 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QWheelEvent>
+
+namespace quorvel {
 
 using namespace settings;
 
@@ -55,7 +58,7 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
     m_bShowDimer = m_bShowTrimer = 0;
     m_nRadioPos = m_profile.GetProfileInt(kSection, kRadioPos, 1);
     m_nLineThickness = quorvel::AtoI(m_profile.GetProfileString(kSection, kLineThickness, "2"));
-    m_strOther = m_profile.GetProfileString(kSection, kOther, "D");
+    m_strOther = m_profile.GetProfileString(kSection, settings::kOther, "D");
 
     CreateIonPens();
 
@@ -95,20 +98,20 @@ QLineEdit* CModelDlg::Edit(int id) const
 void CModelDlg::UpdateData(bool saveAndValidate)
 {
     if (saveAndValidate) {
-        m_strFormula = ToBytes(Edit(1000)->text());
-        m_strIntenLimit = ToBytes(Edit(1003)->text());
+        m_strFormula = ToBytes(Edit(model_id::kFormula)->text());
+        m_strIntenLimit = ToBytes(Edit(model_id::kIntensityLimit)->text());
         // Show Dimer and Show Trimer are not bound: their handlers keep the members.
-        m_bKeepIons = Check(1406)->isChecked() ? 1 : 0;
+        m_bKeepIons = Check(model_id::kKeepIons)->isChecked() ? 1 : 0;
         for (const quorvel::AdductInfo& adduct : quorvel::kAdducts)
             this->*adduct.setting = AdductCheck(adduct)->isChecked() ? 1 : 0;
         m_nRadioPos = m_pRadioGroup->checkedId(); // -1 when neither is set
-        m_strChargeFrom = ToBytes(Edit(999)->text());
-        m_strChargeTo = ToBytes(Edit(1001)->text());
+        m_strChargeFrom = ToBytes(Edit(model_id::kChargeFrom)->text());
+        m_strChargeTo = ToBytes(Edit(model_id::kChargeTo)->text());
         return;
     }
-    Edit(1000)->setText(FromBytes(m_strFormula));
-    Edit(1003)->setText(FromBytes(m_strIntenLimit));
-    Check(1406)->setChecked(m_bKeepIons != 0);
+    Edit(model_id::kFormula)->setText(FromBytes(m_strFormula));
+    Edit(model_id::kIntensityLimit)->setText(FromBytes(m_strIntenLimit));
+    Check(model_id::kKeepIons)->setChecked(m_bKeepIons != 0);
     for (const quorvel::AdductInfo& adduct : quorvel::kAdducts)
         AdductCheck(adduct)->setChecked(this->*adduct.setting != 0);
     // A position that names neither button clears both.
@@ -116,8 +119,8 @@ void CModelDlg::UpdateData(bool saveAndValidate)
     for (QAbstractButton* radio : m_pRadioGroup->buttons())
         radio->setChecked(m_pRadioGroup->id(radio) == m_nRadioPos);
     m_pRadioGroup->setExclusive(true);
-    Edit(999)->setText(FromBytes(m_strChargeFrom));
-    Edit(1001)->setText(FromBytes(m_strChargeTo));
+    Edit(model_id::kChargeFrom)->setText(FromBytes(m_strChargeFrom));
+    Edit(model_id::kChargeTo)->setText(FromBytes(m_strChargeTo));
 }
 
 bool CModelDlg::OnInitDialog()
@@ -136,7 +139,7 @@ bool CModelDlg::OnInitDialog()
     ConfigureListPrinter();
 
     setWindowIcon(m_hIcon);
-    Edit(1000)->setFocus();
+    Edit(model_id::kFormula)->setFocus();
     return true;
 }
 
@@ -323,3 +326,5 @@ void CModelDlg::wheelEvent(QWheelEvent* event)
     if (!OnMouseWheel(event->angleDelta().y(), event->position().toPoint()))
         QDialog::wheelEvent(event);
 }
+
+} // namespace quorvel

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/profile.h"
 #include "app/settings.h"
 #include "chem/model.h"
 #include "output/dialog_runner.h"
@@ -8,6 +7,7 @@
 #include "output/list_printer.h"
 #include "output/printable_list.h"
 #include "output/spectrum_style.h"
+#include "profile/profile.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -16,8 +16,6 @@
 #include <memory>
 #include <string>
 
-class CRunProgress;
-class CSortListCtrl;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -25,6 +23,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPainter;
+
+namespace quorvel {
+
+class CRunProgress;
+class CSortListCtrl;
 
 // The main dialog: the controls and handlers around the calculator model.
 class CModelDlg : public QDialog, public quorvel::CModel {
@@ -136,3 +139,5 @@ private:
     bool m_bInitDone = false;
     bool m_bSettingsErrorShown = false;
 };
+
+} // namespace quorvel

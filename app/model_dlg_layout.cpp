@@ -1,5 +1,6 @@
 #include "app/model_dlg.h"
 
+#include "app/control_ids.h"
 #include "app/dialog_style.h"
 #include "app/dialog_units.h"
 #include "app/sort_list_ctrl.h"
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+namespace quorvel {
 
 namespace {
 
@@ -24,43 +27,43 @@ struct ControlTemplate {
     int maxLength; // edit boxes only; 0: none
 };
 
-// The main dialog's controls in tab order. The hidden model list box (1067)
+// The main dialog's controls in tab order. The hidden model list box (model_id::kModelList)
 // has no widget: its lines live in the model.
 constexpr ControlTemplate kControls[] = {
-    {1000, Kind::Edit, "", 53, 1, 333, 14, 1024},
+    {model_id::kFormula, Kind::Edit, "", 53, 1, 333, 14, 1024},
     {0, Kind::LabelRight, "Formula:", 7, 131, 34, 8, 0},
-    {2029, Kind::List, nullptr, 171, 16, 215, 112, 0},
-    {1013, Kind::DefaultButton, "Calculate", 7, 1, 41, 14, 0},
-    {1032, Kind::Button, "Print Table", 7, 16, 41, 14, 0},
-    {1033, Kind::Button, "SaveAs", 7, 76, 41, 14, 0},
-    {1074, Kind::HiddenFrame, "", 7, 137, 379, 145, 0},
-    {1002, Kind::Button, "Copy", 7, 46, 41, 14, 0},
-    {1003, Kind::Edit, "", 88, 80, 47, 13, 28},
+    {model_id::kResults, Kind::List, nullptr, 171, 16, 215, 112, 0},
+    {model_id::kCalculate, Kind::DefaultButton, "Calculate", 7, 1, 41, 14, 0},
+    {model_id::kPrintTable, Kind::Button, "Print Table", 7, 16, 41, 14, 0},
+    {model_id::kSaveAs, Kind::Button, "SaveAs", 7, 76, 41, 14, 0},
+    {model_id::kSpectrumFrame, Kind::HiddenFrame, "", 7, 137, 379, 145, 0},
+    {model_id::kCopy, Kind::Button, "Copy", 7, 46, 41, 14, 0},
+    {model_id::kIntensityLimit, Kind::Edit, "", 88, 80, 47, 13, 28},
     {0, Kind::LabelRight, "Intensity Limit", 51, 78, 32, 16, 0},
-    {1004, Kind::Label, "", 45, 131, 278, 8, 0},
-    {1005, Kind::Check, "H+", 68, 27, 32, 8, 0},
-    {1006, Kind::Check, "Na+", 68, 43, 32, 8, 0},
-    {1007, Kind::Check, "K+", 68, 51, 32, 8, 0},
-    {1008, Kind::Check, "NH4+", 68, 35, 32, 8, 0},
+    {model_id::kPlainFormula, Kind::Label, "", 45, 131, 278, 8, 0},
+    {model_id::kHplus, Kind::Check, "H+", 68, 27, 32, 8, 0},
+    {model_id::kNaplus, Kind::Check, "Na+", 68, 43, 32, 8, 0},
+    {model_id::kKplus, Kind::Check, "K+", 68, 51, 32, 8, 0},
+    {model_id::kNH4plus, Kind::Check, "NH4+", 68, 35, 32, 8, 0},
     {0, Kind::Frame, "", 58, 22, 57, 50, 0},
     {0, Kind::Frame, "", 117, 22, 50, 29, 0},
-    {1009, Kind::Check, "-H", 131, 27, 27, 8, 0},
-    {1010, Kind::Check, "Cl-", 131, 35, 25, 10, 0},
-    {1034, Kind::Button, "Print Model", 7, 31, 41, 14, 0},
-    {1011, Kind::Radio, "+ve ions", 63, 16, 43, 8, 0},
-    {1014, Kind::Radio, "-ve ions", 128, 16, 39, 8, 0},
-    {999, Kind::Edit, "", 76, 106, 16, 14, 3},
-    {1001, Kind::Edit, "", 115, 106, 16, 14, 3},
+    {model_id::kHminus, Kind::Check, "-H", 131, 27, 27, 8, 0},
+    {model_id::kClminus, Kind::Check, "Cl-", 131, 35, 25, 10, 0},
+    {model_id::kPrintModel, Kind::Button, "Print Model", 7, 31, 41, 14, 0},
+    {model_id::kPositive, Kind::Radio, "+ve ions", 63, 16, 43, 8, 0},
+    {model_id::kNegative, Kind::Radio, "-ve ions", 128, 16, 39, 8, 0},
+    {model_id::kChargeFrom, Kind::Edit, "", 76, 106, 16, 14, 3},
+    {model_id::kChargeTo, Kind::Edit, "", 115, 106, 16, 14, 3},
     {0, Kind::Frame, "Multipal Charge state", 51, 96, 87, 28, 0},
     {0, Kind::Label, "From", 55, 107, 16, 9, 0},
     {0, Kind::Label, "to", 100, 107, 11, 10, 0},
-    {100, Kind::Button, "Help", 7, 91, 41, 14, 0},
-    {1406, Kind::Check, "Keep ions", 334, 130, 52, 8, 0},
-    {134, Kind::Button, "Preferences", 7, 106, 41, 14, 0},
-    {1068, Kind::Button, "Copy Spec", 7, 61, 41, 14, 0},
-    {1023, Kind::Check, "Other", 68, 59, 44, 8, 0},
-    {1024, Kind::Check, "Show Dimer", 117, 53, 53, 10, 0},
-    {1025, Kind::Check, "Show Trimer", 117, 63, 53, 10, 0},
+    {model_id::kHelp, Kind::Button, "Help", 7, 91, 41, 14, 0},
+    {model_id::kKeepIons, Kind::Check, "Keep ions", 334, 130, 52, 8, 0},
+    {model_id::kPreferences, Kind::Button, "Preferences", 7, 106, 41, 14, 0},
+    {model_id::kCopySpectrum, Kind::Button, "Copy Spec", 7, 61, 41, 14, 0},
+    {model_id::kOther, Kind::Check, "Other", 68, 59, 44, 8, 0},
+    {model_id::kShowDimer, Kind::Check, "Show Dimer", 117, 53, 53, 10, 0},
+    {model_id::kShowTrimer, Kind::Check, "Show Trimer", 117, 63, 53, 10, 0},
 };
 
 } // namespace
@@ -118,7 +121,7 @@ void CModelDlg::CreateControls()
         case Kind::Radio: {
             auto* radio = new QRadioButton(caption, this);
             radio->setFocusPolicy(Qt::ClickFocus); // in the template the group has no tab stop
-            m_pRadioGroup->addButton(radio, t.id == 1011 ? 0 : 1);
+            m_pRadioGroup->addButton(radio, t.id == model_id::kPositive ? 0 : 1);
             widget = radio;
             break;
         }
@@ -136,6 +139,8 @@ void CModelDlg::CreateControls()
             m_controls[t.id] = widget;
         }
     }
-    m_pPlainFormula = qobject_cast<QLabel*>(m_controls.at(1004));
+    m_pPlainFormula = qobject_cast<QLabel*>(m_controls.at(model_id::kPlainFormula));
     resize(du.X(393), du.Y(289));
 }
+
+} // namespace quorvel

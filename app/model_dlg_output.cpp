@@ -18,6 +18,8 @@
 #include <QPrinter>
 #include <QScreen>
 
+namespace quorvel {
+
 quorvel::SpectrumStyle CModelDlg::SpectrumStyleNow() const
 {
     quorvel::SpectrumStyle style;
@@ -111,3 +113,5 @@ void CModelDlg::ConfigureListPrinter()
     m_listPrinter.m_pModelList = &m_listModel;
     m_listPrinter.m_runDialog = Runner();
 }
+
+} // namespace quorvel

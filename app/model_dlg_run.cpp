@@ -1,5 +1,6 @@
 #include "app/model_dlg.h"
 
+#include "app/control_ids.h"
 #include "app/run_progress.h"
 #include "app/sort_list_ctrl.h"
 #include "app/wait_cursor.h"
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+namespace quorvel {
+
 void CModelDlg::ConnectHandlers()
 {
     auto onButtonClick = [this](QAbstractButton* button, void (CModelDlg::*handler)()) {
@@ -19,13 +22,13 @@ void CModelDlg::ConnectHandlers()
     auto onClick = [this, onButtonClick](int id, void (CModelDlg::*handler)()) {
         onButtonClick(qobject_cast<QAbstractButton*>(GetDlgItem(id)), handler);
     };
-    onClick(1013, &CModelDlg::OnCalculate);
-    onClick(1032, &CModelDlg::OnPrintTable);
-    onClick(1033, &CModelDlg::SaveReport);
-    onClick(1002, &CModelDlg::CopyModelText);
-    onClick(1034, &CModelDlg::OnPrintModel);
-    onClick(1014, &CModelDlg::OnPolarityChanged);
-    onClick(1011, &CModelDlg::OnPolarityChanged);
+    onClick(model_id::kCalculate, &CModelDlg::OnCalculate);
+    onClick(model_id::kPrintTable, &CModelDlg::OnPrintTable);
+    onClick(model_id::kSaveAs, &CModelDlg::SaveReport);
+    onClick(model_id::kCopy, &CModelDlg::CopyModelText);
+    onClick(model_id::kPrintModel, &CModelDlg::OnPrintModel);
+    onClick(model_id::kNegative, &CModelDlg::OnPolarityChanged);
+    onClick(model_id::kPositive, &CModelDlg::OnPolarityChanged);
     for (const quorvel::AdductInfo& adduct : quorvel::kAdducts) {
         // The Other box first asks for its formula.
         if (adduct.atoms == nullptr)
@@ -35,12 +38,12 @@ void CModelDlg::ConnectHandlers()
         else
             onButtonClick(AdductCheck(adduct), &CModelDlg::OnNegativeAdduct);
     }
-    onClick(100, &CModelDlg::OnHelpButton);
-    onClick(134, &CModelDlg::OnPreferences);
-    onClick(1406, &CModelDlg::OnKeepIons);
-    onClick(1068, &CModelDlg::OnCopySpec);
-    onClick(1024, &CModelDlg::OnShowDimer);
-    onClick(1025, &CModelDlg::OnShowTrimer);
+    onClick(model_id::kHelp, &CModelDlg::OnHelpButton);
+    onClick(model_id::kPreferences, &CModelDlg::OnPreferences);
+    onClick(model_id::kKeepIons, &CModelDlg::OnKeepIons);
+    onClick(model_id::kCopySpectrum, &CModelDlg::OnCopySpec);
+    onClick(model_id::kShowDimer, &CModelDlg::OnShowDimer);
+    onClick(model_id::kShowTrimer, &CModelDlg::OnShowTrimer);
 }
 
 void CModelDlg::OnCalculate()
@@ -72,7 +75,7 @@ void CModelDlg::ShowPlainFormula(const std::string& formula)
 
 void CModelDlg::UncheckKeepIons()
 {
-    Check(1406)->setChecked(false);
+    Check(model_id::kKeepIons)->setChecked(false);
 }
 
 void CModelDlg::OnPolarityChanged()
@@ -119,3 +122,5 @@ void CModelDlg::OnKeepIons()
 {
     m_bKeepIons = !m_bKeepIons;
 }
+
+} // namespace quorvel

@@ -1,6 +1,7 @@
 #include "app/preferences_dlg.h"
 
 #include "app/chooser_font.h"
+#include "app/control_ids.h"
 #include "app/dialog_style.h"
 #include "app/dialog_units.h"
 #include "app/font_chooser.h"
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+
+namespace quorvel {
 
 using namespace settings;
 
@@ -40,15 +43,15 @@ CPreferencesDlg::CPreferencesDlg(QWidget* parent, quorvel::DialogRunner runModal
     };
 
     m_pEditOther = new QLineEdit(this);
-    place(m_pEditOther, 1001, 77, 81, 129, 14);
-    QPushButton* ok = button(1, "OK", 165, 7, 50, 14);
+    place(m_pEditOther, preferences_id::kOther, 77, 81, 129, 14);
+    QPushButton* ok = button(preferences_id::kOk, "OK", 165, 7, 50, 14);
     ok->setDefault(true);
-    QPushButton* cancel = button(2, "Cancel", 165, 24, 50, 14);
-    QPushButton* fontButton = button(1030, "Font", 97, 14, 52, 15);
-    QPushButton* colorH = button(1031, "H+", 14, 18, 26, 15);
-    QPushButton* colorNH4 = button(1032, "NH4+", 14, 36, 26, 15);
-    QPushButton* colorNa = button(1033, "Na+", 44, 18, 26, 15);
-    QPushButton* colorK = button(1034, "K+", 43, 36, 26, 15);
+    QPushButton* cancel = button(preferences_id::kCancel, "Cancel", 165, 24, 50, 14);
+    QPushButton* fontButton = button(preferences_id::kFont, "Font", 97, 14, 52, 15);
+    QPushButton* colorH = button(preferences_id::kColorH, "H+", 14, 18, 26, 15);
+    QPushButton* colorNH4 = button(preferences_id::kColorNH4, "NH4+", 14, 36, 26, 15);
+    QPushButton* colorNa = button(preferences_id::kColorNa, "Na+", 44, 18, 26, 15);
+    QPushButton* colorK = button(preferences_id::kColorK, "K+", 43, 36, 26, 15);
     auto* frame = new QGroupBox(QStringLiteral("Peak colors"), this);
     place(frame, 0, 7, 7, 68, 54);
     frame->setStyleSheet(QString::fromLatin1(kWindowsFrameStyle));
@@ -58,7 +61,7 @@ CPreferencesDlg::CPreferencesDlg(QWidget* parent, quorvel::DialogRunner runModal
     thicknessLabel->setWordWrap(true);
     place(thicknessLabel, 0, 7, 68, 64, 10);
     m_pEditLineThickness = new QLineEdit(this);
-    place(m_pEditLineThickness, 999, 77, 63, 69, 14);
+    place(m_pEditLineThickness, preferences_id::kLineThickness, 77, 63, 69, 14);
     auto* otherLabel = new QLabel(QStringLiteral("Other Adduct"), this);
     otherLabel->setWordWrap(true);
     place(otherLabel, 0, 30, 82, 46, 13);
@@ -151,3 +154,5 @@ void CPreferencesDlg::OnChangeOther()
 {
     m_strOther = m_pEditOther->text().toStdString();
 }
+
+} // namespace quorvel

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/profile.h"
 #include "output/dialog_runner.h"
 #include "output/font_description.h"
+#include "profile/profile.h"
 
 #include <QDialog>
 
@@ -10,6 +10,8 @@
 #include <string>
 
 class QLineEdit;
+
+namespace quorvel {
 
 // Peak colours, spectrum font, line width and the Other adduct. Colours and the
 // font reach the settings file when their chooser ends with OK; the line width
@@ -55,3 +57,5 @@ private:
     QLineEdit* m_pEditLineThickness;
     bool m_bInitDone = false;
 };
+
+} // namespace quorvel

@@ -1,5 +1,7 @@
 #include "app/result_table_model.h"
 
+namespace quorvel {
+
 CResultTableModel::CResultTableModel(quorvel::CResultTable& store, QObject* parent)
     : QAbstractTableModel(parent), m_store(store)
 {
@@ -52,3 +54,5 @@ QVariant CResultTableModel::headerData(int section, Qt::Orientation orientation,
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     return {};
 }
+
+} // namespace quorvel

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+namespace quorvel {
+
 // Shows the rows of a CResultTable; the table stays the only store.
 // Whoever changes the table tells the view through BeginReset/EndReset.
 class CResultTableModel : public QAbstractTableModel {
@@ -29,3 +31,5 @@ private:
     quorvel::CResultTable& m_store;
     QStringList m_titles;
 };
+
+} // namespace quorvel

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QProgressDialog>
 
+namespace quorvel {
+
 CRunProgress::CRunProgress(QWidget* parent, qint64 showAfterMs) : m_pParent(parent), m_nShowAfterMs(showAfterMs)
 {
     m_timer.start();
@@ -40,3 +42,5 @@ bool CRunProgress::Poll(std::int64_t passesDone, std::int64_t passesTotal)
     QApplication::processEvents();
     return m_pDialog->wasCanceled();
 }
+
+} // namespace quorvel

@@ -8,6 +8,8 @@
 class QProgressDialog;
 class QWidget;
 
+namespace quorvel {
+
 // Progress of a calculation run that takes a while: a modal progress box with
 // Cancel appears once the run has lasted kShowAfterMs. Poll is cheap until then.
 class CRunProgress {
@@ -30,3 +32,5 @@ private:
     qint64 m_nLastUpdate = 0;
     std::unique_ptr<QProgressDialog> m_pDialog;
 };
+
+} // namespace quorvel

@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+namespace quorvel {
+
 namespace settings {
 
 namespace {
@@ -46,3 +48,5 @@ quorvel::SpectrumGlobals ReadListPrintSettings(const CProfile& profile)
 }
 
 } // namespace settings
+
+} // namespace quorvel

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "app/profile.h"
+#include "profile/profile.h"
 
 #include "output/font_description.h"
 #include "output/list_printer.h"
 
 #include <string>
+
+namespace quorvel {
 
 // The names in the settings file, verbatim (spaces included), and the typed
 // reads that more than one dialog makes. The adduct selections are named in
@@ -35,3 +37,5 @@ quorvel::LogFont ReadSpectrumFont(const CProfile& profile);
 quorvel::SpectrumGlobals ReadListPrintSettings(const CProfile& profile);
 
 } // namespace settings
+
+} // namespace quorvel

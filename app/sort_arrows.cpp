@@ -1,5 +1,7 @@
 #include "app/sort_arrows.h"
 
+namespace quorvel {
+
 QImage SortArrowImage(bool ascending, const QPalette& palette)
 {
     QImage image(ascending ? QStringLiteral(":/quorvel/sort_up.xpm") : QStringLiteral(":/quorvel/sort_down.xpm"));
@@ -19,3 +21,5 @@ QImage SortArrowImage(bool ascending, const QPalette& palette)
     }
     return image;
 }
+
+} // namespace quorvel

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyle>
 
+namespace quorvel {
+
 CSortHeaderView::CSortHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
 
 void CSortHeaderView::SetArrow(int section, bool ascending)
@@ -53,3 +55,5 @@ QSize CSortHeaderView::sectionSizeFromContents(int logicalIndex) const
     size.setHeight(std::max(size.height(), kArrowSize + 2 * margin));
     return size;
 }
+
+} // namespace quorvel

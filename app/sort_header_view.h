@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 
+namespace quorvel {
+
 // A header that shows a sort arrow to the right of one section's title.
 class CSortHeaderView : public QHeaderView {
     Q_OBJECT
@@ -23,3 +25,5 @@ private:
     int m_nArrowSection = -1;
     bool m_bArrowAscending = true;
 };
+
+} // namespace quorvel

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace quorvel {
+
 using quorvel::CResultTable;
 
 CSortListCtrl::CSortListCtrl(CResultTable& store, QWidget* parent)
@@ -153,3 +155,5 @@ void CSortListCtrl::StatesToSelection()
         selection->setCurrentIndex(m_pModel->index(current, 0), QItemSelectionModel::NoUpdate);
     selection->select(selected, QItemSelectionModel::ClearAndSelect);
 }
+
+} // namespace quorvel

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace quorvel {
+
 class CResultTableModel;
 class CSortHeaderView;
 
@@ -48,3 +50,5 @@ private:
     bool m_bSortAscending = true;
     std::vector<int> m_arrRealColumns;
 };
+
+} // namespace quorvel

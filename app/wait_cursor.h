@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 
+namespace quorvel {
+
 // The hourglass for the life of the object; scopes nest.
 class CWaitCursor {
 public:
@@ -11,3 +13,5 @@ public:
     CWaitCursor(const CWaitCursor&) = delete;
     CWaitCursor& operator=(const CWaitCursor&) = delete;
 };
+
+} // namespace quorvel

@@ -1,6 +1,6 @@
 // The settings file reader and writer on arbitrary file contents: every value
 // the program reads, then a write, which must leave a file that reads back.
-#include "app/profile.h"
+#include "profile/profile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    CProfile profile(path);
+    quorvel::CProfile profile(path);
     for (const char* name : kQuorvel) {
         profile.GetProfileInt("QUORVEL", name, 7);
         profile.GetProfileString("QUORVEL", name, "default");
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (profile.WriteProfileString("QUORVEL", "Formula", "C6H6") &&
         profile.WriteProfileInt("QUORVEL", "RadioPos", -5)) {
-        CProfile again(path);
+        quorvel::CProfile again(path);
         if (again.GetProfileString("QUORVEL", "Formula", "") != "C6H6" ||
             again.GetProfileInt("QUORVEL", "RadioPos", 0) != -5)
             __builtin_trap();

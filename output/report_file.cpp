@@ -1,29 +1,15 @@
 #include "output/report_file.h"
 
+#include "fileio/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QRandomGenerator>
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace quorvel {
 namespace {
-
-constexpr int kTemporaryNameTries = 64;
-
-bool WriteAll(QFile& file, std::string_view bytes)
-{
-    const qint64 size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size || !file.flush()) {
-        return false;
-    }
-    // Errors of delayed writes show only here.
-    return ::fsync(file.handle()) == 0;
-}
 
 ReportWrite WriteInPlace(const QString& target, std::string_view bytes)
 {
@@ -60,34 +46,12 @@ ReportWrite WriteReportFile(const QString& path, std::string_view bytes)
         return ReportWrite::kCannotCreate;
     }
 
-    QFile scratch;
-    for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-        const QString name = QStringLiteral(".%1.%2.tmp")
-                                 .arg(info.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        scratch.setFileName(folder.filePath(name));
-        if (scratch.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            break;
-        }
-        if (scratch.exists()) {
-            continue;
-        }
+    const AtomicWriteResult result =
+        WriteFileAtomically(QFile::encodeName(target).toStdString(), bytes, kSharedFileMode);
+    if (result.step == AtomicWriteStep::kCreateTemporary) {
         return ReportWrite::kCannotCreate;
     }
-    if (!scratch.isOpen()) {
-        return ReportWrite::kCannotCreate;
-    }
-    if (info.exists()) {
-        scratch.setPermissions(QFile::permissions(target));
-    }
-    const bool written = WriteAll(scratch, bytes);
-    scratch.close();
-    if (!written || scratch.error() != QFileDevice::NoError ||
-        std::rename(QFile::encodeName(scratch.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        scratch.remove();
-        return ReportWrite::kWriteFailed;
-    }
-    return ReportWrite::kWritten;
+    return result.ok() ? ReportWrite::kWritten : ReportWrite::kWriteFailed;
 }
 
 FileErrorMessage ReportWriteMessage(ReportWrite result)

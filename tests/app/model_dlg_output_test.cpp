@@ -23,6 +23,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace quorvel;
+
 namespace {
 
 // C6H6 in positive mode with H+ and Na+ for charges 1 to 2, calculated in a
@@ -31,13 +33,13 @@ void CalculateBenzene(CTestModelDlg& dlg)
 {
     dlg.Open();
     dlg.resize(900, 700);
-    Edit(dlg, 1000)->setText(QStringLiteral("C6H6"));
-    Edit(dlg, 999)->setText(QStringLiteral("1"));
-    Edit(dlg, 1001)->setText(QStringLiteral("2"));
-    Button(dlg, 1011)->setChecked(true);
-    Button(dlg, 1005)->setChecked(true);
-    Button(dlg, 1006)->setChecked(true);
-    Click(dlg, 1013);
+    Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C6H6"));
+    Edit(dlg, model_id::kChargeFrom)->setText(QStringLiteral("1"));
+    Edit(dlg, model_id::kChargeTo)->setText(QStringLiteral("2"));
+    Button(dlg, model_id::kPositive)->setChecked(true);
+    Button(dlg, model_id::kHplus)->setChecked(true);
+    Button(dlg, model_id::kNaplus)->setChecked(true);
+    Click(dlg, model_id::kCalculate);
 }
 
 int RowOf(const CModelDlg& dlg, const std::string& label)
@@ -203,7 +205,7 @@ private slots:
             files->selectFile(path);
             return int(QDialog::Accepted);
         };
-        Click(dlg, 1033);
+        Click(dlg, model_id::kSaveAs);
         QCOMPARE(dlg.CallTypes(), QStringList{QStringLiteral("QFileDialog")});
         const std::string report = ReadFile(path);
         QCOMPARE(report, quorvel::ReportText(dlg.m_listModel, dlg.m_strFormula, dlg.m_listResults));
@@ -226,7 +228,7 @@ private slots:
             }
             return int(QMessageBox::Ok);
         };
-        Click(dlg, 1033);
+        Click(dlg, model_id::kSaveAs);
         QCOMPARE(dlg.CallTypes(), (QStringList{QStringLiteral("QFileDialog"), QStringLiteral("QMessageBox")}));
         QCOMPARE(dlg.calls.back().caption, QStringLiteral("File error"));
         QCOMPARE(dlg.calls.back().text, QStringLiteral("Invalid drive or directory"));
@@ -235,7 +237,7 @@ private slots:
         // A cancelled dialog writes nothing and says nothing.
         dlg.calls.clear();
         dlg.answer = nullptr;
-        Click(dlg, 1033);
+        Click(dlg, model_id::kSaveAs);
         QCOMPARE(dlg.CallTypes(), QStringList{QStringLiteral("QFileDialog")});
     }
 
@@ -244,7 +246,7 @@ private slots:
         CTestModelDlg dlg;
         CalculateBenzene(dlg);
         QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
-        Click(dlg, 1002);
+        Click(dlg, model_id::kCopy);
         std::string expected;
         for (const std::string& line : dlg.m_arrModelLines)
             expected += line + "\n";
@@ -261,7 +263,7 @@ private slots:
         CalculateBenzene(dlg);
         Painted(dlg);
         const double screenScale = dlg.spectrumScales.m_dScaleX;
-        Click(dlg, 1068);
+        Click(dlg, model_id::kCopySpectrum);
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data);
         QVERIFY(data->hasFormat(QStringLiteral("image/svg+xml")));
@@ -285,7 +287,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("model.pdf"));
         dlg.answer = [&](QDialog& dialog) { return PrintToPdf(dialog, path); };
-        Click(dlg, 1034);
+        Click(dlg, model_id::kPrintModel);
         QCOMPARE(dlg.CallTypes(), QStringList{QStringLiteral("QPrintDialog")});
         QCOMPARE(PdfPages(path), 1);
         const QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
@@ -297,7 +299,7 @@ private slots:
         // Cancelled: nothing printed.
         QFile::remove(path);
         dlg.answer = nullptr;
-        Click(dlg, 1034);
+        Click(dlg, model_id::kPrintModel);
         QVERIFY(!QFileInfo::exists(path));
     }
 
@@ -310,7 +312,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("table.pdf"));
         dlg.answer = [&](QDialog& dialog) { return PrintToPdf(dialog, path); };
-        Click(dlg, 1032);
+        Click(dlg, model_id::kPrintTable);
         QCOMPARE(dlg.CallTypes(), QStringList{QStringLiteral("QPrintDialog")});
         QCOMPARE(PdfPages(path), 1);
         const QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
@@ -319,12 +321,12 @@ private slots:
             QVERIFY2(text.contains(QString::fromLatin1(expected)), expected);
 
         // Enough rows for more pages: the second print goes to the same printer without asking.
-        Edit(dlg, 1000)->setText(QStringLiteral("C60"));
-        Edit(dlg, 1001)->setText(QStringLiteral("20"));
-        Click(dlg, 1013);
+        Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C60"));
+        Edit(dlg, model_id::kChargeTo)->setText(QStringLiteral("20"));
+        Click(dlg, model_id::kCalculate);
         QVERIFY(dlg.m_listResults.GetItemCount() > 200);
         QFile::remove(path);
-        Click(dlg, 1032);
+        Click(dlg, model_id::kPrintTable);
         QCOMPARE(dlg.CallTypes(), QStringList{QStringLiteral("QPrintDialog")});
         const int pages = PdfPages(path);
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
@@ -342,7 +344,7 @@ private slots:
         dlg.answer = [](QDialog& dialog) {
             return qobject_cast<QMessageBox*>(&dialog) ? int(QMessageBox::Ok) : int(QDialog::Rejected);
         };
-        Click(dlg, 1032);
+        Click(dlg, model_id::kPrintTable);
         QCOMPARE(dlg.CallTypes(), (QStringList{QStringLiteral("QPrintDialog"), QStringLiteral("QMessageBox")}));
         QCOMPARE(dlg.calls.back().text, QStringLiteral("Failed to Print List Control"));
     }

@@ -12,17 +12,19 @@
 
 #include <cmath>
 
+using namespace quorvel;
+
 namespace {
 
 // Types a formula, sets positive mode with H+ and Na+ and a charge range.
 void SetUpBenzene(CTestModelDlg& dlg, const QString& from, const QString& to)
 {
-    Edit(dlg, 1000)->setText(QStringLiteral("C6H6"));
-    Edit(dlg, 999)->setText(from);
-    Edit(dlg, 1001)->setText(to);
-    Button(dlg, 1011)->setChecked(true);
-    Button(dlg, 1005)->setChecked(true);
-    Button(dlg, 1006)->setChecked(true);
+    Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C6H6"));
+    Edit(dlg, model_id::kChargeFrom)->setText(from);
+    Edit(dlg, model_id::kChargeTo)->setText(to);
+    Button(dlg, model_id::kPositive)->setChecked(true);
+    Button(dlg, model_id::kHplus)->setChecked(true);
+    Button(dlg, model_id::kNaplus)->setChecked(true);
 }
 
 QString Cell(const CModelDlg& dlg, int row, int column)
@@ -52,7 +54,7 @@ private slots:
         SetUpBenzene(dlg, "1", "2");
         QSignalSpy resets(dlg.ResultsCtrl()->TableModel(), &QAbstractItemModel::modelReset);
         QSignalSpy inserts(dlg.ResultsCtrl()->TableModel(), &QAbstractItemModel::rowsInserted);
-        Click(dlg, 1013);
+        Click(dlg, model_id::kCalculate);
 
         QCOMPARE(AdductRunOrder(dlg.m_listResults), QStringList({"C6H6+(H+)2", "C6H6+(Na+)2", "C6H6+H", "C6H6+Na"}));
         QCOMPARE(Cell(dlg, 0, 1), QStringLiteral("40.031300 "));
@@ -76,15 +78,15 @@ private slots:
     {
         CTestModelDlg dlg;
         dlg.Open();
-        Button(dlg, 1011)->setChecked(true);
-        Button(dlg, 1005)->setChecked(true);
-        Button(dlg, 1006)->setChecked(true);
-        QLineEdit* formula = Edit(dlg, 1000);
+        Button(dlg, model_id::kPositive)->setChecked(true);
+        Button(dlg, model_id::kHplus)->setChecked(true);
+        Button(dlg, model_id::kNaplus)->setChecked(true);
+        QLineEdit* formula = Edit(dlg, model_id::kFormula);
         formula->clear();
         QTest::keyClicks(formula, QStringLiteral("C10H22(OH)3"));
         QTest::keyClick(formula, Qt::Key_Return);
 
-        QCOMPARE(qobject_cast<QLabel*>(dlg.GetDlgItem(1004))->text(), QStringLiteral("O3H25C10"));
+        QCOMPARE(qobject_cast<QLabel*>(dlg.GetDlgItem(model_id::kPlainFormula))->text(), QStringLiteral("O3H25C10"));
         QCOMPARE(AdductRunOrder(dlg.m_listResults), QStringList({"O3H25C10+H", "O3H25C10+Na"}));
         QCOMPARE(formula->text(), QStringLiteral("C10H22(OH)3"));
         QCOMPARE(dlg.m_strTypedFormula, std::string("C10H22(OH)3"));
@@ -94,9 +96,9 @@ private slots:
     {
         CTestModelDlg dlg;
         dlg.Open();
-        Button(dlg, 1011)->setChecked(true);
-        Edit(dlg, 1000)->setText(QStringLiteral("xyz"));
-        Click(dlg, 1013);
+        Button(dlg, model_id::kPositive)->setChecked(true);
+        Edit(dlg, model_id::kFormula)->setText(QStringLiteral("xyz"));
+        Click(dlg, model_id::kCalculate);
         QCOMPARE(dlg.CallTypes(), QStringList({"QMessageBox"}));
         QCOMPARE(dlg.calls.at(0).caption, QStringLiteral("Formula Error"));
         QCOMPARE(dlg.calls.at(0).text, QStringLiteral("Bad Formula"));
@@ -108,13 +110,13 @@ private slots:
         CTestModelDlg dlg;
         dlg.Open();
         SetUpBenzene(dlg, "1", "1");
-        Click(dlg, 1013);
+        Click(dlg, model_id::kCalculate);
         const int single = dlg.m_listResults.GetItemCount();
 
-        Click(dlg, 1406);
+        Click(dlg, model_id::kKeepIons);
         QCOMPARE(dlg.m_bKeepIons, 1);
-        Click(dlg, 1013);
-        QVERIFY(!Button(dlg, 1406)->isChecked());
+        Click(dlg, model_id::kCalculate);
+        QVERIFY(!Button(dlg, model_id::kKeepIons)->isChecked());
         QCOMPARE(dlg.m_listResults.GetItemCount(), single);
         QCOMPARE(AdductRunOrder(dlg.m_listResults), QStringList({"C6H6+H; C6H6+H", "C6H6+Na; C6H6+Na"}));
         // The summed 200 is rescaled to 100 in float arithmetic.
@@ -124,7 +126,7 @@ private slots:
                  std::vector<std::string>({"Quorvel Model for :", "C6H6H", "C6H6Na", "C6H6H", "C6H6Na"}));
 
         // The next run starts afresh.
-        Click(dlg, 1013);
+        Click(dlg, model_id::kCalculate);
         QCOMPARE(dlg.m_listResults.GetItemCount(), single);
         QVERIFY(RowOf(dlg, "C6H6+H", "79.054775") >= 0);
         QCOMPARE(dlg.m_listModel.size(), std::size_t(3));
@@ -135,13 +137,13 @@ private slots:
         QTest::addColumn<bool>("positive");
         QTest::addColumn<int>("box");
         QTest::addColumn<bool>("runs");
-        QTest::newRow("negative mode, H+") << false << 1005 << false;
-        QTest::newRow("negative mode, K+") << false << 1007 << false;
-        QTest::newRow("negative mode, -H") << false << 1009 << true;
-        QTest::newRow("negative mode, Cl-") << false << 1010 << true;
-        QTest::newRow("positive mode, Na+") << true << 1006 << true;
-        QTest::newRow("positive mode, NH4+") << true << 1008 << true;
-        QTest::newRow("positive mode, -H") << true << 1009 << false;
+        QTest::newRow("negative mode, H+") << false << model_id::kHplus << false;
+        QTest::newRow("negative mode, K+") << false << model_id::kKplus << false;
+        QTest::newRow("negative mode, -H") << false << model_id::kHminus << true;
+        QTest::newRow("negative mode, Cl-") << false << model_id::kClminus << true;
+        QTest::newRow("positive mode, Na+") << true << model_id::kNaplus << true;
+        QTest::newRow("positive mode, NH4+") << true << model_id::kNH4plus << true;
+        QTest::newRow("positive mode, -H") << true << model_id::kHminus << false;
     }
 
     void adductClicksRecalculateOnlyInTheirPolarity()
@@ -151,7 +153,7 @@ private slots:
         QFETCH(bool, runs);
         CTestModelDlg dlg;
         dlg.Open();
-        Click(dlg, positive ? 1011 : 1014); // a polarity click runs and reads the mode
+        Click(dlg, positive ? model_id::kPositive : model_id::kNegative); // a polarity click runs and reads the mode
         QCOMPARE(dlg.m_nRadioPos, positive ? 0 : 1);
         const std::vector<std::string> before = dlg.m_listModel;
         const int rowsBefore = dlg.m_listResults.GetItemCount();
@@ -171,16 +173,16 @@ private slots:
             return int(QDialog::Accepted);
         };
         dlg.Open();
-        Click(dlg, 1011);
+        Click(dlg, model_id::kPositive);
         const int before = dlg.m_listResults.GetItemCount();
-        Click(dlg, 1023);
+        Click(dlg, model_id::kOther);
         QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg"}));
         QCOMPARE(rowsWhenAsked, before);
         QCOMPARE(dlg.m_bOtherCheck, 1);
         QVERIFY(AdductRunOrder(dlg.m_listResults).contains("C6H6+CH3"));
 
         // Unticking asks nothing and drops the Other rows.
-        Click(dlg, 1023);
+        Click(dlg, model_id::kOther);
         QCOMPARE(dlg.calls.size(), std::size_t(1));
         QVERIFY(!AdductRunOrder(dlg.m_listResults).contains("C6H6+CH3"));
     }
@@ -189,8 +191,8 @@ private slots:
     {
         CTestModelDlg dlg; // answers Cancel
         dlg.Open();
-        Click(dlg, 1011);
-        Click(dlg, 1023);
+        Click(dlg, model_id::kPositive);
+        Click(dlg, model_id::kOther);
         QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg"}));
         QCOMPARE(dlg.m_bOtherCheck, 1);
         QVERIFY(AdductRunOrder(dlg.m_listResults).contains("C6H6+D"));
@@ -201,8 +203,8 @@ private slots:
         CTestModelDlg dlg;
         dlg.Open();
         SetUpBenzene(dlg, "3", "1");
-        Button(dlg, 1006)->setChecked(false);
-        Click(dlg, 1013);
+        Button(dlg, model_id::kNaplus)->setChecked(false);
+        Click(dlg, model_id::kCalculate);
         QCOMPARE(dlg.m_listModel, std::vector<std::string>({"Quorvel Model for :", "C6H6H", "C6H6H2", "C6H6H3"}));
         QCOMPARE(Cell(dlg, 0, 1), QStringLiteral("27.023475 "));
     }
@@ -212,11 +214,11 @@ private slots:
         CTestModelDlg dlg;
         dlg.Open();
         dlg.m_nProgressDelayMs = 0;
-        Edit(dlg, 1000)->setText(QStringLiteral("C100000H200000"));
-        Edit(dlg, 999)->setText(QStringLiteral("1"));
-        Edit(dlg, 1001)->setText(QStringLiteral("3"));
-        Button(dlg, 1011)->setChecked(true);
-        Button(dlg, 1005)->setChecked(true);
+        Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C100000H200000"));
+        Edit(dlg, model_id::kChargeFrom)->setText(QStringLiteral("1"));
+        Edit(dlg, model_id::kChargeTo)->setText(QStringLiteral("3"));
+        Button(dlg, model_id::kPositive)->setChecked(true);
+        Button(dlg, model_id::kHplus)->setChecked(true);
         QString label;
         // Answered from the progress box's own event processing, as a user's click would be.
         QTimer::singleShot(0, &dlg, [&] {
@@ -225,7 +227,7 @@ private slots:
             label = box->labelText();
             box->cancel();
         });
-        Click(dlg, 1013);
+        Click(dlg, model_id::kCalculate);
         QVERIFY(dlg.m_bCancelled);
         QCOMPARE(label, QStringLiteral("Calculating isotope patterns: 0 of 3 passes done"));
         QCOMPARE(dlg.m_listResults.GetItemCount(), 0);
@@ -234,8 +236,8 @@ private slots:
         QVERIFY(dlg.findChild<QProgressDialog*>() == nullptr);
 
         // The next run is not cancelled.
-        Edit(dlg, 1000)->setText(QStringLiteral("C6H6"));
-        Click(dlg, 1013);
+        Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C6H6"));
+        Click(dlg, model_id::kCalculate);
         QVERIFY(!dlg.m_bCancelled);
         QVERIFY(dlg.m_listResults.GetItemCount() > 0);
     }

@@ -12,6 +12,8 @@
 #include <map>
 #include <sstream>
 
+using namespace quorvel;
+
 namespace {
 
 using IniMap = std::map<std::string, std::map<std::string, std::string>>;
@@ -55,14 +57,16 @@ private slots:
         CTestModelDlg dlg;
         dlg.Open();
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Quorvel Model"));
-        QCOMPARE(Edit(dlg, 1000)->text(), QStringLiteral("C6H6"));
-        QCOMPARE(Edit(dlg, 1003)->text(), QStringLiteral("0.000001"));
-        QCOMPARE(Edit(dlg, 999)->text(), QStringLiteral("1"));
-        QCOMPARE(Edit(dlg, 1001)->text(), QStringLiteral("1"));
-        for (int id : {1005, 1006, 1007, 1008, 1009, 1010, 1023, 1024, 1025, 1406})
+        QCOMPARE(Edit(dlg, model_id::kFormula)->text(), QStringLiteral("C6H6"));
+        QCOMPARE(Edit(dlg, model_id::kIntensityLimit)->text(), QStringLiteral("0.000001"));
+        QCOMPARE(Edit(dlg, model_id::kChargeFrom)->text(), QStringLiteral("1"));
+        QCOMPARE(Edit(dlg, model_id::kChargeTo)->text(), QStringLiteral("1"));
+        for (int id :
+             {model_id::kHplus, model_id::kNaplus, model_id::kKplus, model_id::kNH4plus, model_id::kHminus,
+              model_id::kClminus, model_id::kOther, model_id::kShowDimer, model_id::kShowTrimer, model_id::kKeepIons})
             QVERIFY2(!Button(dlg, id)->isChecked(), qPrintable(QString::number(id)));
-        QVERIFY(Button(dlg, 1014)->isChecked());
-        QVERIFY(!Button(dlg, 1011)->isChecked());
+        QVERIFY(Button(dlg, model_id::kNegative)->isChecked());
+        QVERIFY(!Button(dlg, model_id::kPositive)->isChecked());
         QCOMPARE(dlg.m_nLineThickness, 2);
         QCOMPARE(dlg.m_strOther, std::string("D"));
 
@@ -95,10 +99,10 @@ private slots:
     {
         QTest::addColumn<int>("id");
         QTest::addColumn<int>("limit");
-        QTest::newRow("formula") << 1000 << 1024;
-        QTest::newRow("intensity limit") << 1003 << 28;
-        QTest::newRow("charge from") << 999 << 3;
-        QTest::newRow("charge to") << 1001 << 3;
+        QTest::newRow("formula") << model_id::kFormula << 1024;
+        QTest::newRow("intensity limit") << model_id::kIntensityLimit << 28;
+        QTest::newRow("charge from") << model_id::kChargeFrom << 3;
+        QTest::newRow("charge to") << model_id::kChargeTo << 3;
     }
 
     void editBoxesTakeNoMoreThanTheirLimit()
@@ -118,16 +122,22 @@ private slots:
         CTestModelDlg dlg;
         dlg.Open();
         QList<int> order;
-        QWidget* widget = dlg.GetDlgItem(1000);
+        QWidget* widget = dlg.GetDlgItem(model_id::kFormula);
         do {
             if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) && widget->parentWidget() == &dlg)
                 order << widget->objectName().mid(3).toInt();
             widget = widget->nextInFocusChain();
-        } while (widget != dlg.GetDlgItem(1000));
+        } while (widget != dlg.GetDlgItem(model_id::kFormula));
         // The radio buttons are no tab stops; the hidden list box has no widget.
-        QCOMPARE(order, QList<int>({1000, 2029, 1013, 1032, 1033, 1002, 1003, 1005, 1006, 1007, 1008, 1009,
-                                    1010, 1034, 999,  1001, 100,  1406, 134,  1068, 1023, 1024, 1025}));
-        QCOMPARE(dlg.focusWidget(), dlg.GetDlgItem(1000));
+        QCOMPARE(
+            order,
+            QList<int>({model_id::kFormula, model_id::kResults,    model_id::kCalculate,      model_id::kPrintTable,
+                        model_id::kSaveAs,  model_id::kCopy,       model_id::kIntensityLimit, model_id::kHplus,
+                        model_id::kNaplus,  model_id::kKplus,      model_id::kNH4plus,        model_id::kHminus,
+                        model_id::kClminus, model_id::kPrintModel, model_id::kChargeFrom,     model_id::kChargeTo,
+                        model_id::kHelp,    model_id::kKeepIons,   model_id::kPreferences,    model_id::kCopySpectrum,
+                        model_id::kOther,   model_id::kShowDimer,  model_id::kShowTrimer}));
+        QCOMPARE(dlg.focusWidget(), dlg.GetDlgItem(model_id::kFormula));
     }
 
     void handWrittenFileIsRead()
@@ -138,13 +148,13 @@ private slots:
                  "[Spectrum Globals]\nCheckRC=1\nmiheader font face=DejaVu Sans Mono\nMIList Font pointsize=8\n");
         CTestModelDlg dlg;
         dlg.Open();
-        QCOMPARE(Edit(dlg, 1000)->text(), QStringLiteral("C6H5 OH"));
-        QCOMPARE(Edit(dlg, 1003)->text(), QStringLiteral("0.01"));
-        QVERIFY(Button(dlg, 1005)->isChecked());
-        QVERIFY(Button(dlg, 1006)->isChecked());
-        QVERIFY(Button(dlg, 1023)->isChecked());
-        QVERIFY(!Button(dlg, 1008)->isChecked());
-        QVERIFY(Button(dlg, 1011)->isChecked());
+        QCOMPARE(Edit(dlg, model_id::kFormula)->text(), QStringLiteral("C6H5 OH"));
+        QCOMPARE(Edit(dlg, model_id::kIntensityLimit)->text(), QStringLiteral("0.01"));
+        QVERIFY(Button(dlg, model_id::kHplus)->isChecked());
+        QVERIFY(Button(dlg, model_id::kNaplus)->isChecked());
+        QVERIFY(Button(dlg, model_id::kOther)->isChecked());
+        QVERIFY(!Button(dlg, model_id::kNH4plus)->isChecked());
+        QVERIFY(Button(dlg, model_id::kPositive)->isChecked());
         QCOMPARE(dlg.m_nLineThickness, 4);
         QCOMPARE(dlg.SpectrumStyleNow().lineThickness, 4);
         QCOMPARE(PenColor(dlg, quorvel::kIon1), QColor(0, 255, 0));
@@ -164,14 +174,14 @@ private slots:
                  "[Spectrum Globals]\nCheckPL=1\n");
         CTestModelDlg dlg;
         dlg.Open();
-        Edit(dlg, 1000)->setText(QStringLiteral("C10H22(OH)3"));
-        Edit(dlg, 1003)->setText(QStringLiteral("0.5"));
-        Edit(dlg, 999)->setText(QStringLiteral("2")); // the charge range is not saved
-        Button(dlg, 1011)->setChecked(true);
-        Button(dlg, 1005)->setChecked(true);
-        Button(dlg, 1007)->setChecked(true);
-        Button(dlg, 1010)->setChecked(true);
-        Button(dlg, 1023)->setChecked(false); // the Other box is never saved
+        Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C10H22(OH)3"));
+        Edit(dlg, model_id::kIntensityLimit)->setText(QStringLiteral("0.5"));
+        Edit(dlg, model_id::kChargeFrom)->setText(QStringLiteral("2")); // the charge range is not saved
+        Button(dlg, model_id::kPositive)->setChecked(true);
+        Button(dlg, model_id::kHplus)->setChecked(true);
+        Button(dlg, model_id::kKplus)->setChecked(true);
+        Button(dlg, model_id::kClminus)->setChecked(true);
+        Button(dlg, model_id::kOther)->setChecked(false); // the Other box is never saved
         dlg.SaveAndExitAction()->trigger();
 
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -215,10 +225,10 @@ private slots:
             WriteIni(original);
         CTestModelDlg dlg;
         dlg.Open();
-        Edit(dlg, 1000)->setText(QStringLiteral("C60"));
-        Button(dlg, 1005)->setChecked(true);
+        Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C60"));
+        Button(dlg, model_id::kHplus)->setChecked(true);
         if (how == "escape")
-            QTest::keyClick(Edit(dlg, 1000), Qt::Key_Escape);
+            QTest::keyClick(Edit(dlg, model_id::kFormula), Qt::Key_Escape);
         else if (how == "close")
             dlg.close();
         else
@@ -263,7 +273,7 @@ private slots:
         QVERIFY(dlg.isVisible());
 
         // The Help button opens the same box.
-        QTest::mouseClick(Button(dlg, 100), Qt::LeftButton);
+        QTest::mouseClick(Button(dlg, model_id::kHelp), Qt::LeftButton);
         QCOMPARE(dlg.CallTypes(), QStringList({"CAboutDlg", "CAboutDlg"}));
     }
 
@@ -293,7 +303,7 @@ private slots:
         QCOMPARE(dlg.m_rcSpectrum.left, 0);
         QCOMPARE(dlg.m_rcSpectrum.right, 0);
         dlg.Open();
-        const QRect frame = dlg.GetDlgItem(1074)->geometry();
+        const QRect frame = dlg.GetDlgItem(model_id::kSpectrumFrame)->geometry();
         QCOMPARE(dlg.m_rcSpectrum.left, frame.left());
         QCOMPARE(dlg.m_rcSpectrum.right, frame.left() + frame.width());
         const QRect listBefore = dlg.ResultsCtrl()->geometry();

@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+using namespace quorvel;
+
 namespace {
 
 QLineEdit* Edit(const QDialog& d, int id)
@@ -42,25 +44,25 @@ private slots:
         CPreferencesDlg dlg;
         dlg.show();
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Quorvel Model Preferences"));
-        QCOMPARE(Edit(dlg, 999)->text(), QStringLiteral("3"));
-        QCOMPARE(Edit(dlg, 1001)->text(), QStringLiteral("CH3"));
+        QCOMPARE(Edit(dlg, preferences_id::kLineThickness)->text(), QStringLiteral("3"));
+        QCOMPARE(Edit(dlg, preferences_id::kOther)->text(), QStringLiteral("CH3"));
         QCOMPARE(dlg.m_logFont.lfFaceName, std::string("Liberation Sans"));
         QCOMPARE(dlg.m_logFont.lfHeight, -16);
         QCOMPARE(dlg.m_logFont.lfWidth, 10);
         QCOMPARE(dlg.m_logFont.lfWeight, 200);
-        QVERIFY(dlg.focusWidget() == Edit(dlg, 1001) || !dlg.isActiveWindow());
+        QVERIFY(dlg.focusWidget() == Edit(dlg, preferences_id::kOther) || !dlg.isActiveWindow());
     }
 
     void cancelStillWritesWidthAndOtherButKeepsTheRunningDialog()
     {
         CTestModelDlg dlg;
         dlg.answer = [](QDialog& d) {
-            QTest::keyClicks(Edit(d, 999), QStringLiteral("5")); // "2" becomes "25"
-            Edit(d, 1001)->setText(QStringLiteral("Cl"));
+            QTest::keyClicks(Edit(d, preferences_id::kLineThickness), QStringLiteral("5")); // "2" becomes "25"
+            Edit(d, preferences_id::kOther)->setText(QStringLiteral("Cl"));
             return int(QDialog::Rejected);
         };
         dlg.Open();
-        QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(134)), Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(model_id::kPreferences)), Qt::LeftButton);
         QCOMPARE(Value("LineThickness"), std::string("25"));
         QCOMPARE(Value("Other"), std::string("Cl"));
         QCOMPARE(dlg.m_nLineThickness, 2);
@@ -83,7 +85,7 @@ private slots:
                 chooser->setCurrentColor(QColor(0x12, 0x34, 0x56));
                 return int(QDialog::Accepted);
             }
-            Click(d, 1033); // Na+: Ion1
+            Click(d, preferences_id::kColorNa); // Na+: Ion1
             return int(QDialog::Rejected);
         };
         dlg.Open();
@@ -99,10 +101,10 @@ private slots:
     {
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("name");
-        QTest::newRow("H+") << 1031 << "Ion0";
-        QTest::newRow("Na+") << 1033 << "Ion1";
-        QTest::newRow("NH4+") << 1032 << "Ion2";
-        QTest::newRow("K+") << 1034 << "Ion3";
+        QTest::newRow("H+") << preferences_id::kColorH << "Ion0";
+        QTest::newRow("Na+") << preferences_id::kColorNa << "Ion1";
+        QTest::newRow("NH4+") << preferences_id::kColorNH4 << "Ion2";
+        QTest::newRow("K+") << preferences_id::kColorK << "Ion3";
     }
 
     void colourButtonsWriteTheirIon()
@@ -128,7 +130,7 @@ private slots:
         {
             CPreferencesDlg dlg(nullptr, [](QDialog&) { return int(QDialog::Rejected); });
             dlg.show();
-            Click(dlg, 1031);
+            Click(dlg, preferences_id::kColorH);
             QVERIFY(!IniExists());
         }
         QCOMPARE(Value("Ion0"), std::string("<missing>"));
@@ -148,14 +150,14 @@ private slots:
                 chooser->SetChoice(font, QColor(0, 0, 255));
                 return int(QDialog::Accepted);
             }
-            Click(d, 1030);
-            Click(d, 1030); // the second choice is the one taken
-            Edit(d, 999)->setText(QStringLiteral("4"));
-            Edit(d, 1001)->setText(QStringLiteral("K"));
+            Click(d, preferences_id::kFont);
+            Click(d, preferences_id::kFont); // the second choice is the one taken
+            Edit(d, preferences_id::kLineThickness)->setText(QStringLiteral("4"));
+            Edit(d, preferences_id::kOther)->setText(QStringLiteral("K"));
             return int(QDialog::Accepted);
         };
         dlg.Open();
-        QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(134)), Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(model_id::kPreferences)), Qt::LeftButton);
 
         QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg", "CFontChooser", "CFontChooser"}));
         QCOMPARE(dlg.m_nLineThickness, 4);

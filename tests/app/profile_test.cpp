@@ -1,10 +1,12 @@
-#include "app/profile.h"
+#include "profile/profile.h"
 #include "tests/app/test_support.h"
 
 #include <QTest>
 
 #include <filesystem>
 #include <sys/stat.h>
+
+using namespace quorvel;
 
 namespace {
 

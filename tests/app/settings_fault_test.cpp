@@ -1,5 +1,5 @@
-#include "app/profile.h"
 #include "app/settings.h"
+#include "profile/profile.h"
 #include "tests/app/test_support.h"
 
 #include <QAbstractButton>
@@ -14,6 +14,8 @@
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+
+using namespace quorvel;
 
 namespace {
 
@@ -45,10 +47,10 @@ bool ValidUtf8(const std::string& text)
 void ExerciseDialog(CTestModelDlg& dlg)
 {
     dlg.resize(800, 600);
-    Edit(dlg, 1000)->setText(QStringLiteral("C6H6"));
-    Button(dlg, 1011)->setChecked(true);
-    Button(dlg, 1005)->setChecked(true);
-    QTest::mouseClick(Button(dlg, 1013), Qt::LeftButton);
+    Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C6H6"));
+    Button(dlg, model_id::kPositive)->setChecked(true);
+    Button(dlg, model_id::kHplus)->setChecked(true);
+    QTest::mouseClick(Button(dlg, model_id::kCalculate), Qt::LeftButton);
     QVERIFY(dlg.m_listResults.GetItemCount() > 0);
     QVERIFY(!dlg.grab().isNull());
 }
@@ -141,7 +143,7 @@ private slots:
 
         CTestModelDlg dlg;
         dlg.Open();
-        QCOMPARE(Edit(dlg, 1000)->text(), formula);
+        QCOMPARE(Edit(dlg, model_id::kFormula)->text(), formula);
         QCOMPARE(dlg.m_nRadioPos, radioPos);
         QCOMPARE(dlg.m_nLineThickness, lineThickness);
         const std::string& face = dlg.m_logFont.lfFaceName;

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+using namespace quorvel;
+
 namespace {
 
 // Clicks the middle of a column's header section, as the user would.
@@ -52,10 +54,10 @@ private:
     void Calculate(CTestModelDlg& dlg)
     {
         dlg.Open();
-        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(1011))->setChecked(true);
-        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(1005))->setChecked(true);
-        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(1006))->setChecked(true);
-        qobject_cast<QLineEdit*>(dlg.GetDlgItem(1001))->setText("2");
+        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(model_id::kPositive))->setChecked(true);
+        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(model_id::kHplus))->setChecked(true);
+        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(model_id::kNaplus))->setChecked(true);
+        qobject_cast<QLineEdit*>(dlg.GetDlgItem(model_id::kChargeTo))->setText("2");
         dlg.OnCalculate();
     }
 

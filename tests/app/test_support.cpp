@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+using namespace quorvel;
 
 namespace {
 
@@ -72,7 +75,10 @@ QStringList CTestModelDlg::CallTypes() const
 
 int CTestModelDlg::RunModal(QDialog& dialog)
 {
-    ModalCall call{QString::fromLatin1(dialog.metaObject()->className()), dialog.windowTitle(), {}};
+    // The class by its own name: "CPreferencesDlg", not "quorvel::CPreferencesDlg".
+    QString type = QString::fromLatin1(dialog.metaObject()->className());
+    type.remove(QRegularExpression(QStringLiteral("^.*::")));
+    ModalCall call{type, dialog.windowTitle(), {}};
     if (auto* box = qobject_cast<QMessageBox*>(&dialog))
         call.text = box->text();
     calls.push_back(call);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/control_ids.h"
 #include "app/model_dlg.h"
 
 #include <QAbstractButton>
@@ -34,14 +35,14 @@ bool IniExists();
 
 // One modal dialog or message box that the program ran.
 struct ModalCall {
-    QString type; // class name, e.g. "QMessageBox", "CPreferencesDlg"
+    QString type; // class name without its namespace, e.g. "QMessageBox", "CPreferencesDlg"
     QString caption;
     QString text; // message boxes only
 };
 
 // A real main dialog whose modal dialogs are answered by the test: each is
 // shown, recorded and handed to `answer` (default: Cancel), then closed.
-class CTestModelDlg : public CModelDlg {
+class CTestModelDlg : public quorvel::CModelDlg {
 public:
     std::function<int(QDialog&)> answer;
     std::vector<ModalCall> calls;
@@ -55,9 +56,9 @@ protected:
 };
 
 // The dialog's controls by id, and a mouse click on a button.
-QLineEdit* Edit(const CModelDlg& dlg, int id);
-QAbstractButton* Button(const CModelDlg& dlg, int id);
-void Click(const CModelDlg& dlg, int id);
+QLineEdit* Edit(const quorvel::CModelDlg& dlg, int id);
+QAbstractButton* Button(const quorvel::CModelDlg& dlg, int id);
+void Click(const quorvel::CModelDlg& dlg, int id);
 
 // Column 0 texts of the result rows, in list order, with runs of equal labels
 // collapsed to one.

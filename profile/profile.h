@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+namespace quorvel {
+
 // The settings file, with the lookup rules of a Windows private profile:
 // names compare case-insensitively, a missing file, section or value gives the
 // default. Every write re-reads the file under a lock on its folder, so values
@@ -40,3 +42,5 @@ private:
     std::unique_ptr<Cache> m_cache;
     WriteErrorHandler m_onWriteError;
 };
+
+} // namespace quorvel

@@ -1,6 +1,7 @@
-#include "app/profile.h"
+#include "profile/profile.h"
 
 #include "chem/number_text.h"
+#include "fileio/atomic_file.h"
 
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
@@ -14,6 +15,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace quorvel {
 
 namespace {
 
@@ -44,18 +47,6 @@ FileStamp StampOf(const std::filesystem::path& path)
         stamp.modified = st.st_mtim;
     }
     return stamp;
-}
-
-bool WriteAll(int fd, const std::string& data)
-{
-    std::string_view rest(data);
-    while (!rest.empty()) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0)
-            return false;
-        rest.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // Comment lines after the last section or value: SimpleIni keeps only
@@ -129,6 +120,23 @@ std::string OneLine(const std::string& value)
             c = ' ';
     }
     return line;
+}
+
+// The cause of a failed replace, as the error message names it.
+const char* StepText(AtomicWriteStep step)
+{
+    switch (step) {
+    case AtomicWriteStep::kCreateTemporary:
+        return "no new file can be made in its folder";
+    case AtomicWriteStep::kPermissions:
+        return "the new file's permissions cannot be set";
+    case AtomicWriteStep::kRename:
+        return "the file cannot be replaced";
+    case AtomicWriteStep::kWrite:
+    case AtomicWriteStep::kDone:
+        break;
+    }
+    return "the new file cannot be written";
 }
 
 } // namespace
@@ -250,33 +258,14 @@ bool CProfile::WriteFile(const char* section, const char* name, const std::strin
     if (!m_cache->trailer.empty())
         text += "\n" + m_cache->trailer;
 
-    std::string temp = m_path.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
+    const AtomicWriteResult written = WriteFileAtomically(m_path, text, kPrivateFileMode);
+    if (!written.ok()) {
         m_cache->loaded = false; // the file was not replaced: forget our change
-        return failed("no new file can be made in its folder");
-    }
-    const char* step = nullptr;
-    if (!WriteAll(fd, text) || ::fsync(fd) != 0)
-        step = "the new file cannot be written";
-    const int closeErrno = errno;
-    if (::close(fd) != 0 && !step)
-        step = "the new file cannot be written";
-    else
-        errno = closeErrno;
-    // Keep the mode of the file being replaced; a new file stays private (mkstemp's 0600).
-    struct stat old {};
-    if (!step && ::stat(m_path.c_str(), &old) == 0 && ::chmod(temp.c_str(), old.st_mode & 07777) != 0)
-        step = "the new file's permissions cannot be set";
-    if (!step && std::rename(temp.c_str(), m_path.c_str()) != 0)
-        step = "the file cannot be replaced";
-    if (step) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        m_cache->loaded = false;
-        return failed(step);
+        errno = written.error;
+        return failed(StepText(written.step));
     }
     m_cache->stamp = StampOf(m_path);
     return true;
 }
+
+} // namespace quorvel
