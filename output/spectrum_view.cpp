@@ -84,7 +84,7 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
             const double half = y + step / 2.0;
             Line(canvas, L + 22, half, L + 17, half);
         }
-        Text(canvas, L + 4, y - 5, ItoA(10 * j));
+        Text(canvas, L + 4, y - 5, ItoA(10 * std::int64_t{j}));
     }
 
     Text(canvas, R - dd.width(), B - dd.height(), "m/z");
