@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run run-cli test check sanitize fuzz fuzz-build fuzz-replay bench clean format
+.PHONY: all deps configure build run run-cli test check sanitize fuzz fuzz-build fuzz-replay bench clean format lint
 
 all: build
 
@@ -43,8 +43,19 @@ fuzz: fuzz-build
 fuzz-replay: fuzz-build
 	scripts/run-fuzzers build-fuzz replay
 
-# Everything CI runs: the tests, the sanitizer build of the tests, the fuzz corpora.
-check: test sanitize fuzz-replay
+# The project's own sources, for formatting and lint.
+SOURCE_DIRS = chem fileio profile cli app output python tests bench fuzz
+empty :=
+space := $(empty) $(empty)
+
+# Every source formatted as .clang-format says, and the .clang-tidy checks over
+# the build's compile_commands.json (the build also makes the generated moc files).
+lint: build
+	find $(SOURCE_DIRS) -name '*.h' -o -name '*.cpp' | xargs -r clang-format --dry-run -Werror
+	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) '^$(CURDIR)/($(subst $(space),|,$(SOURCE_DIRS)))/'
+
+# Everything CI runs: lint, the tests, the sanitizer build of the tests, the fuzz corpora.
+check: lint test sanitize fuzz-replay
 
 # The Debian package (build/quorvel_VERSION_ARCH.deb), and its check as a user gets it.
 .PHONY: package package-check
@@ -63,4 +74,4 @@ clean:
 	rm -rf $(BUILD)
 
 format:
-	find chem cli app output python tests bench fuzz -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i
+	find $(SOURCE_DIRS) -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i

@@ -94,7 +94,8 @@ void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& mod
         const int y = Trunc(static_cast<float>(Y0) - static_cast<float>(j) * s);
         canvas.MoveTo(X0, y);
         canvas.LineTo(a + 5, y);
-        canvas.TextOut(a - c, Trunc(static_cast<float>(Y0 - h / 2) - static_cast<float>(j) * s), ItoA(10 * j));
+        canvas.TextOut(a - c, Trunc(static_cast<float>(Y0 - h / 2) - static_cast<float>(j) * s),
+                       ItoA(10 * std::int64_t{j}));
     }
     for (int j = 1; j <= 20; ++j) {
         const int y = Trunc(static_cast<float>(Y0) - static_cast<float>(j) * s * 0.5f);

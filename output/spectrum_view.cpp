@@ -97,7 +97,7 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
             const double half = y + step / 2.0;
             Line(canvas, L + kAxisInset, half, L + kHalfTickEnd, half);
         }
-        Text(canvas, L + kIntensityLabelX, y - kIntensityLabelRaise, ItoA(10 * j));
+        Text(canvas, L + kIntensityLabelX, y - kIntensityLabelRaise, ItoA(10 * std::int64_t{j}));
     }
 
     Text(canvas, R - dd.width(), B - dd.height(), "m/z");
