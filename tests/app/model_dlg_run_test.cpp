@@ -27,6 +27,19 @@ void SetUpBenzene(CTestModelDlg& dlg, const QString& from, const QString& to)
     Button(dlg, model_id::kNaplus)->setChecked(true);
 }
 
+// Counts calculation runs: each one shows its plain formula once, first.
+class CCountingDlg : public CTestModelDlg {
+public:
+    int runs = 0;
+
+protected:
+    void ShowPlainFormula(const std::string& formula) override
+    {
+        ++runs;
+        CTestModelDlg::ShowPlainFormula(formula);
+    }
+};
+
 QString Cell(const CModelDlg& dlg, int row, int column)
 {
     return QString::fromStdString(dlg.m_listResults.GetItemText(row, column));
@@ -151,16 +164,22 @@ private slots:
         QFETCH(bool, positive);
         QFETCH(int, box);
         QFETCH(bool, runs);
-        CTestModelDlg dlg;
+        CCountingDlg dlg;
         dlg.Open();
         Click(dlg, positive ? model_id::kPositive : model_id::kNegative); // a polarity click runs and reads the mode
         QCOMPARE(dlg.m_nRadioPos, positive ? 0 : 1);
-        const std::vector<std::string> before = dlg.m_listModel;
-        const int rowsBefore = dlg.m_listResults.GetItemCount();
-        QVERIFY(rowsBefore > 0);
+        QCOMPARE(dlg.runs, 1);
         Click(dlg, box);
-        const bool ran = dlg.m_listModel != before || dlg.m_listResults.GetItemCount() != rowsBefore;
-        QCOMPARE(ran, runs);
+        // Counted, not seen in the list: a run with the same inputs would lose the user's sort unseen.
+        QCOMPARE(dlg.runs, runs ? 2 : 1);
+        QVERIFY(Button(dlg, box)->isChecked());
+        if (runs) {
+            const char* label = box == model_id::kNaplus    ? "C6H6+Na"
+                                : box == model_id::kNH4plus ? "C6H6+NH4"
+                                : box == model_id::kHminus  ? "C6H6-H"
+                                                            : "C6H6+Cl-";
+            QVERIFY2(AdductRunOrder(dlg.m_listResults).contains(label), label);
+        }
     }
 
     void otherOpensThePreferencesFirst()
@@ -240,6 +259,35 @@ private slots:
         Click(dlg, model_id::kCalculate);
         QVERIFY(!dlg.m_bCancelled);
         QVERIFY(dlg.m_listResults.GetItemCount() > 0);
+    }
+
+    void dimerAndTrimerClicksToggleOnlyTheirOwnIon()
+    {
+        CCountingDlg dlg;
+        dlg.Open();
+        Click(dlg, model_id::kPositive);
+        QCOMPARE(AdductRunOrder(dlg.m_listResults), QStringList({"C6H6+"}));
+        const struct {
+            int box;
+            bool dimer;
+            bool trimer;
+            QStringList order;
+        } steps[] = {
+            {model_id::kShowTrimer, false, true, {"C6H6+", "(C6H6)3+"}},
+            {model_id::kShowDimer, true, true, {"C6H6+", "(C6H6)2+", "(C6H6)3+"}},
+            {model_id::kShowTrimer, true, false, {"C6H6+", "(C6H6)2+"}},
+            {model_id::kShowDimer, false, false, {"C6H6+"}},
+        };
+        int runs = dlg.runs;
+        for (const auto& step : steps) {
+            Click(dlg, step.box);
+            QCOMPARE(dlg.runs, ++runs);
+            QCOMPARE(dlg.m_bShowDimer, int(step.dimer));
+            QCOMPARE(dlg.m_bShowTrimer, int(step.trimer));
+            QCOMPARE(Button(dlg, model_id::kShowDimer)->isChecked(), step.dimer);
+            QCOMPARE(Button(dlg, model_id::kShowTrimer)->isChecked(), step.trimer);
+            QCOMPARE(AdductRunOrder(dlg.m_listResults), step.order);
+        }
     }
 };
 

@@ -40,6 +40,20 @@ IniMap ParseIni(const std::string& text)
     return ini;
 }
 
+// Every edit box's text and every check box's and radio button's state, by id.
+QStringList Controls(const CModelDlg& dlg)
+{
+    QStringList controls;
+    for (int id = 0; id <= model_id::kResults; ++id) {
+        QWidget* control = dlg.GetDlgItem(id);
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            controls << QStringLiteral("%1=%2").arg(id).arg(edit->text());
+        else if (auto* button = qobject_cast<QAbstractButton*>(control); button && button->isCheckable())
+            controls << QStringLiteral("%1:%2").arg(id).arg(button->isChecked());
+    }
+    return controls;
+}
+
 QColor PenColor(const CModelDlg& dlg, quorvel::IonClass ion)
 {
     return quorvel::ToQColor(dlg.SpectrumStyleNow().penColors[static_cast<std::size_t>(ion)]);
@@ -317,6 +331,41 @@ private slots:
         QCOMPARE(list.topLeft(), listBefore.topLeft());
         QCOMPARE(list.height(), listBefore.height());
         QCOMPARE(list.left() + list.width(), 900);
+    }
+
+    // Each row ticks one adduct box alone, so a box read back from another's key shows.
+    void savedSettingsComeBackInEveryControl_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<bool>("positive");
+        QTest::newRow("H+") << model_id::kHplus << true;
+        QTest::newRow("NH4+") << model_id::kNH4plus << false;
+        QTest::newRow("Na+") << model_id::kNaplus << true;
+        QTest::newRow("K+") << model_id::kKplus << false;
+        QTest::newRow("-H") << model_id::kHminus << true;
+        QTest::newRow("Cl-") << model_id::kClminus << false;
+    }
+
+    void savedSettingsComeBackInEveryControl()
+    {
+        QFETCH(int, box);
+        QFETCH(bool, positive);
+        QStringList saved;
+        {
+            CTestModelDlg dlg;
+            dlg.Open();
+            Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C%1H6").arg(box));
+            Edit(dlg, model_id::kIntensityLimit)->setText(QStringLiteral("0.0%1").arg(box));
+            Button(dlg, positive ? model_id::kPositive : model_id::kNegative)->setChecked(true);
+            Button(dlg, box)->setChecked(true);
+            saved = Controls(dlg);
+            QCOMPARE(saved.size(), 16); // four edit boxes, ten check boxes, two radio buttons
+            dlg.SaveAndExitAction()->trigger();
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
+        CTestModelDlg reopened;
+        reopened.Open();
+        QCOMPARE(Controls(reopened), saved);
     }
 };
 

@@ -1,10 +1,17 @@
 #include "profile/profile.h"
 #include "tests/app/test_support.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
+#include <grp.h>
+#include <iterator>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quorvel;
 
@@ -15,6 +22,29 @@ ino_t InodeOf(const std::string& path)
     struct stat st {};
     ::stat(path.c_str(), &st);
     return st.st_ino;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Reads and writes a settings file that cannot be read: 0 when the write is
+// refused for that reason and the values read are the defaults.
+int TryToWriteOver(const std::string& path)
+{
+    CProfile profile(path);
+    std::string message;
+    profile.SetWriteErrorHandler([&](const std::string& text) { message = text; });
+    if (profile.GetProfileString("QUORVEL", "Formula", "none") != "none")
+        return 1;
+    if (profile.WriteProfileString("QUORVEL", "Formula", "C6H6"))
+        return 2;
+    if (message.find("the file exists but cannot be read") == std::string::npos)
+        return 4;
+    return 0;
 }
 
 } // namespace
@@ -135,6 +165,50 @@ private slots:
         qputenv("XDG_CONFIG_HOME", "");
         QVERIFY(QString::fromStdString(CProfile::DefaultPath().string()).endsWith("/.config/quorvel/quorvel.ini"));
         qputenv("XDG_CONFIG_HOME", saved);
+    }
+
+    void rewriteKeepsTheFilePermissions()
+    {
+        WriteIni("[QUORVEL]\nFormula=C6H6\n");
+        QVERIFY(::chmod(IniPath().c_str(), 0640) == 0);
+        const ino_t before = InodeOf(IniPath());
+        QVERIFY(CProfile().WriteProfileString("QUORVEL", "Formula", "C2H6"));
+        QVERIFY(InodeOf(IniPath()) != before);
+        QCOMPARE(ModeOf(IniPath()), mode_t(0640));
+        QCOMPARE(ReadIni(), std::string("[QUORVEL]\nFormula=C2H6\n"));
+    }
+
+    void unreadableFileIsNeverWrittenOver()
+    {
+        // A folder anyone may write to, holding a settings file only its owner may write and nobody read.
+        QTemporaryDir folder;
+        QVERIFY(::chmod(folder.path().toLocal8Bit().constData(), 0777) == 0);
+        const std::string path = folder.filePath(QStringLiteral("quorvel.ini")).toStdString();
+        const std::string original = "[QUORVEL]\nFormula=C2H6\nRadioPos=0\n";
+        std::ofstream(path, std::ios::binary) << original;
+        QVERIFY(::chmod(path.c_str(), 0200) == 0);
+
+        // Permissions do not bind the superuser: the write is tried as the user nobody.
+        const bool asRoot = ::geteuid() == 0;
+        const pid_t child = asRoot ? ::fork() : 0;
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (asRoot && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(3);
+            const int outcome = TryToWriteOver(path);
+            if (asRoot)
+                ::_exit(outcome);
+            QCOMPARE(outcome, 0);
+        } else {
+            int status = -1;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0);
+        }
+        QVERIFY(::chmod(path.c_str(), 0600) == 0);
+        std::ifstream in(path, std::ios::binary);
+        QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), original);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"quorvel.ini"}));
     }
 };
 

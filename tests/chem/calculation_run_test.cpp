@@ -182,13 +182,27 @@ TEST(CalculationRun, KeepIonsMergesEqualRowsAndRescales)
     // 200 rescaled with the float 1/200 prints just under 100.
     EXPECT_EQ(rows.GetItemText(0, 2), "99.999998");
     EXPECT_EQ(rows.GetItemText(0, 3), std::string(61, '*'));
-    for (int r = 0; r < singleRows; ++r) {
-        const std::string label = single.m_listResults.ItemText(r, 0);
-        EXPECT_EQ(rows.ItemText(r, 0), label + "; " + label);
-        const float mass = static_cast<float>(quorvel::AtoF(single.m_listResults.ItemText(r, 1)));
-        EXPECT_EQ(rows.ItemText(r, 1), quorvel::FormatFixed(mass, 6));
-        EXPECT_NEAR(quorvel::AtoF(rows.ItemText(r, 2)), quorvel::AtoF(single.m_listResults.ItemText(r, 2)), 2.5e-6);
-    }
+    // Masses as the floats nearest to the single run's; every merged bar at least one asterisk.
+    const auto Bar = [](std::size_t n) { return std::string(n, '*'); };
+    EXPECT_EQ(model.Rows(), (std::vector<std::string>{
+                                "C6H6+H; C6H6+H|79.054771|99.999998|" + Bar(61),
+                                "C6H6+H; C6H6+H|80.058174|6.827500|" + Bar(5),
+                                "C6H6+H; C6H6+H|81.061592|0.195406|" + Bar(1),
+                                "C6H6+H; C6H6+H|82.065041|0.003014|" + Bar(1),
+                                "C6H6+H; C6H6+H|83.068535|0.000027|" + Bar(1),
+                                "C6H6+H; C6H6+H|84.072159|0.000000|" + Bar(1),
+                                "C6H6+H; C6H6+H|85.078278|0.000000|" + Bar(1),
+                                "C6H6+H; C6H6+H|86.084496|0.000000|" + Bar(1),
+                                "C6H6+H; C6H6+H|87.090744|0.000000|" + Bar(1),
+                                "C6H6+Na; C6H6+Na|101.036720|99.999998|" + Bar(61),
+                                "C6H6+Na; C6H6+Na|102.040115|6.812498|" + Bar(5),
+                                "C6H6+Na; C6H6+Na|103.043526|0.194384|" + Bar(1),
+                                "C6H6+Na; C6H6+Na|104.046951|0.002985|" + Bar(1),
+                                "C6H6+Na; C6H6+Na|105.050438|0.000026|" + Bar(1),
+                                "C6H6+Na; C6H6+Na|106.054024|0.000000|" + Bar(1),
+                                "C6H6+Na; C6H6+Na|107.060173|0.000000|" + Bar(1),
+                                "C6H6+Na; C6H6+Na|108.066406|0.000000|" + Bar(1),
+                            }));
 }
 
 TEST(CalculationRun, KeepIonsWindowFollowsTheFromText)
@@ -206,9 +220,11 @@ TEST(CalculationRun, KeepIonsWindowFollowsTheFromText)
     ASSERT_GE(model.m_listResults.GetItemCount(), 1);
     EXPECT_EQ(model.m_listResults.GetItemText(0, 0), "C6H6+(H+)3; C6H6+(H+)3");
     // The first row moved up toward the second by the second's intensity in percent.
-    const double moved = quorvel::AtoF(model.m_listResults.GetItemText(0, 1));
-    EXPECT_GT(moved, 27.023475);
-    EXPECT_LT(moved, 27.2);
+    EXPECT_EQ(model.Rows(), (std::vector<std::string>{
+                                "C6H6+(H+)3; C6H6+(H+)3|27.046412|100.000001|" + std::string(61, '*'),
+                                "C6H6+(H+)3; C6H6+(H+)3|27.692434|0.187661|*",
+                                "C6H6+(H+)3; C6H6+(H+)3|28.361427|0.000026|*",
+                            }));
 
     // From 0: a window of 0, nothing merges.
     RunModel none;
@@ -252,13 +268,11 @@ TEST(CalculationRun, MergeMovesMassesByIntensityPercent)
     model.MergeKeptIons();
     ASSERT_EQ(model.m_listResults.GetItemCount(), 1);
     // Step by step in float: 100 + 0.1 x 10 % = 100.01; then + 0.14 x 100 % = 100.15; sums 60 and 160.
-    float mi = 100.0f;
-    mi = static_cast<float>(mi + (static_cast<double>(100.1f) - mi) * 10.0 * 0.01f);
-    mi = static_cast<float>(mi + (static_cast<double>(100.15f) - mi) * 100.0 * 0.01f);
+    // 100.15 as a float prints as 100.150002.
     EXPECT_EQ(model.m_listResults.GetItemText(0, 0), "r; r; r");
-    EXPECT_EQ(model.m_listResults.GetItemText(0, 1), quorvel::FormatFixed(mi, 6));
-    // The largest sum 160 is rescaled to 100 with the float 1/160.
-    EXPECT_EQ(model.m_listResults.GetItemText(0, 2), quorvel::FormatFixed(160.0 * 100.0 * (1 / 160.0f), 6));
+    EXPECT_EQ(model.m_listResults.GetItemText(0, 1), "100.150002");
+    // The largest sum 160 is rescaled to 100 with the float 1/160, a little over 1/160.
+    EXPECT_EQ(model.m_listResults.GetItemText(0, 2), "100.000001");
     EXPECT_EQ(model.m_listResults.GetItemText(0, 3), std::string(61, '*'));
 }
 

@@ -42,11 +42,16 @@ TEST(HostileInput, LongAndStrangeFormulas)
     for (int c = 1; c < 256; ++c)
         everyByte += static_cast<char>(c);
     const Outcome bytes = Calculate(everyByte);
-    EXPECT_TRUE(bytes.messages.empty() || bytes.messages == kBad);
+    // Only the one-letter element symbols among the bytes are left, each once.
+    EXPECT_EQ(bytes.plain, "BCDFHIKNOPSUVWY");
+    EXPECT_TRUE(bytes.messages.empty());
+    EXPECT_EQ(bytes.rows, 20);
 
-    // Only the NUL-free text up to a NUL reaches the tokenizer.
+    // A NUL is dropped like any other stray byte: the whole benzene is calculated.
     const Outcome withNul = Calculate(std::string("C6\0H6", 5));
-    EXPECT_TRUE(withNul.messages.empty() || withNul.messages == kBad);
+    EXPECT_EQ(withNul.plain, "C6H6");
+    EXPECT_TRUE(withNul.messages.empty());
+    EXPECT_EQ(withNul.rows, 8);
 
     // Thousands of nested brackets and a thousand groups.
     EXPECT_EQ(Calculate(std::string(5000, '(') + "CH3" + std::string(5000, ')')).plain, "CH3");

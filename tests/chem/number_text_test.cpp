@@ -52,11 +52,13 @@ TEST(NumberText, AtoFReadsThePrefixAndIgnoresTheLocale)
                  {"12,5", 12}};
     // A locale with a decimal comma must not change how numbers are read or written.
     const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    // Without the locale this test would check nothing: scripts/install-deps generates it.
+    ASSERT_NE(previous, nullptr) << "the de_DE.UTF-8 locale is missing; run scripts/install-deps";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     for (const auto& c : cases)
         EXPECT_EQ(AtoF(c.text), c.value) << c.text;
     EXPECT_EQ(FormatFixed(1.5, 6), "1.500000");
-    if (previous != nullptr)
-        std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(NumberText, FormatFixedMatchesPrintf)

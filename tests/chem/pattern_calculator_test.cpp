@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -154,4 +155,46 @@ TEST(PatternCalculator, PatternBeyondFiveThousandPeaksStopsThePass)
     EXPECT_EQ(messages, std::vector<std::string>{"MEM Error: Pattern too large"});
     EXPECT_EQ(Pattern("H4999", "-1", &messages).size(), 5000u);
     EXPECT_TRUE(messages.empty());
+}
+
+namespace {
+
+// Rows of one pattern as "mz|intensity|bar length", in order of m/z.
+std::vector<std::string> PatternByMz(const std::string& workFormula)
+{
+    std::vector<std::string> rows = Pattern(workFormula);
+    std::sort(rows.begin(), rows.end()); // equal digit counts: text order is m/z order
+    return rows;
+}
+
+} // namespace
+
+TEST(PatternCalculator, StrongestPeakLaterInThePatternIsTheHundred)
+{
+    using Rows = std::vector<std::string>;
+    // 79Br and 81Br are almost equally common: the mixed pair is the strongest.
+    EXPECT_EQ(PatternByMz("Br2"),
+              (Rows{"157.836675|51.091789|31", "159.834629|100.000000|60", "161.832582|48.931541|29"}));
+    EXPECT_EQ(
+        PatternByMz("SnCl2"),
+        (Rows{"181.842526|1.933485|1", "183.840045|2.582081|2", "184.841051|0.704916|0", "185.839375|29.865108|18",
+              "186.840585|15.783646|9", "187.838521|67.198700|40", "188.839796|27.285635|16",
+              "189.838600|100.000000|60", "190.837649|12.805717|8", "191.837335|57.103397|34", "192.835114|1.813785|1",
+              "193.839329|25.010393|15", "195.839484|8.749554|5", "197.837080|1.255697|1"}));
+    EXPECT_EQ(PatternByMz("Os3F2"),
+              (Rows{"591.855626|0.000001|0",    "592.857536|0.000001|0",   "593.857030|0.000098|0",
+                    "594.858939|0.000195|0",    "595.858613|0.004237|0",   "596.860483|0.011491|0",
+                    "597.860652|0.085523|0",    "598.862468|0.237180|0",   "599.862991|0.956923|1",
+                    "600.864639|2.296638|1",    "601.865473|6.326192|4",   "602.867012|11.807591|7",
+                    "603.867955|24.548061|15",  "604.869591|34.806496|21", "605.870436|56.943066|34",
+                    "606.872142|63.475948|38",  "607.873012|94.684799|57", "608.874922|73.842834|44",
+                    "609.875362|100.000000|60", "610.877909|53.137024|32", "611.878209|87.131516|52",
+                    "613.881243|45.105961|27"}));
+    // A peptide of 5.7 kDa: the fourth peak is the strongest.
+    const Rows peptide = PatternByMz("C254H377N65O75S6");
+    ASSERT_EQ(peptide.size(), 23u);
+    EXPECT_EQ(Rows(peptide.begin(), peptide.begin() + 6),
+              (Rows{"5729.600868|14.618627|9", "5730.603755|47.018574|28", "5731.606121|81.509872|49",
+                    "5732.608168|100.000000|60", "5733.609998|96.697144|58", "5734.611675|78.040405|47"}));
+    EXPECT_EQ(peptide.back(), "5751.630801|0.000004|0");
 }

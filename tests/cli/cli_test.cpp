@@ -204,3 +204,72 @@ TEST_F(CliProcess, KeepMergesLaterRunsAndEachWritesTheHeaderOnce)
     const Result last = Run({"--positive", "--format", "tsv", "CH", "C"});
     EXPECT_EQ(last.out, "formula\tplain\tadduct\tmz\tintensity\n" + rows);
 }
+
+TEST_F(CliProcess, DimerTrimerAndPotassiumRows)
+{
+    const std::string header = "formula\tplain\tadduct\tmz\tintensity\n";
+    const std::string ion = "C\tC\tC+\t12.000000\t100.000000\nC\tC\tC+\t13.003355\t1.120414\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"--positive", "--dimer", "--format", "tsv", "C"},
+         header + ion +
+             "C\tC\t(C)2+\t24.000000\t100.000000\nC\tC\t(C)2+\t25.003355\t2.240828\n"
+             "C\tC\t(C)2+\t26.006710\t0.012553\n"},
+        {{"--positive", "--trimer", "--format", "tsv", "C"},
+         header + ion +
+             "C\tC\t(C)3+\t36.000000\t100.000000\nC\tC\t(C)3+\t37.003355\t3.361242\n"
+             "C\tC\t(C)3+\t38.006710\t0.037660\nC\tC\t(C)3+\t39.010065\t0.000141\n"},
+        // 39K, then 13C with 39K merged with 40K, then 41K.
+        {{"--positive", "--adducts", "K+", "--format", "tsv", "C"},
+         header + ion +
+             "C\tC\tC+K\t50.963707\t100.000000\nC\tC\tC+K\t51.967033\t1.131137\n"
+             "C\tC\tC+K\t52.961826\t7.216504\nC\tC\tC+K\t53.965181\t0.080853\n"},
+        // A positive adduct adds nothing to negative ions.
+        {{"--adducts", "K+", "--format", "tsv", "C"},
+         header + "C\tC\tC-\t12.000000\t100.000000\nC\tC\tC-\t13.003355\t1.120414\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << c.args[1];
+        EXPECT_EQ(r.out, c.out) << c.args[1];
+        EXPECT_EQ(r.err, "") << c.args[1];
+    }
+}
+
+TEST_F(CliProcess, JsonWithoutEachIsOneDocumentOfTheLastRun)
+{
+    // The last run's rows; the messages of every run.
+    const Result r = Run({"--format", "json", "--positive", "--adducts", "H+", "Xx", "C"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Formula Error: Bad Formula\n");
+    EXPECT_EQ(r.out, R"({
+  "formula": "C",
+  "plain": "C",
+  "rows": [
+    {
+      "adduct": "C+H",
+      "mz": 13.007825,
+      "intensity": 100.0
+    },
+    {
+      "adduct": "C+H",
+      "mz": 14.011218,
+      "intensity": 1.135416
+    },
+    {
+      "adduct": "C+H",
+      "mz": 15.017457,
+      "intensity": 0.000168
+    }
+  ],
+  "messages": [
+    {
+      "caption": "Formula Error",
+      "text": "Bad Formula"
+    }
+  ]
+}
+)");
+}
