@@ -63,4 +63,4 @@ clean:
 	rm -rf $(BUILD)
 
 format:
-	find chem cli app output python tests bench fuzz -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i
+	find chem cli app output render python tests bench fuzz -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i
