@@ -57,7 +57,7 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
         this->*adduct.setting = m_profile.GetProfileInt(kSection, adduct.settingsKey, 0);
     m_bShowDimer = m_bShowTrimer = 0;
     m_nRadioPos = m_profile.GetProfileInt(kSection, kRadioPos, 1);
-    m_nLineThickness = quorvel::AtoI(m_profile.GetProfileString(kSection, kLineThickness, "2"));
+    m_nLineThickness = ReadLineThickness(m_profile);
     m_strOther = m_profile.GetProfileString(kSection, settings::kOther, "D");
 
     CreateIonPens();
@@ -156,11 +156,7 @@ void CModelDlg::InitListColumns()
 
 void CModelDlg::CreateIonPens()
 {
-    for (int ion = quorvel::kIon0; ion <= quorvel::kIon4; ++ion) {
-        const int color = m_profile.GetProfileInt(kSection, quorvel::IonProfileName(ion),
-                                                  static_cast<int>(quorvel::IonPenDefault(ion)));
-        ionPenColors[static_cast<std::size_t>(ion)] = static_cast<quorvel::ColorRef>(color);
-    }
+    ionPenColors = ReadIonPenColors(m_profile);
 }
 
 void CModelDlg::OnOK()

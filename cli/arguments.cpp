@@ -22,10 +22,11 @@ constexpr unsigned kMaxJobs = 1024;
 // CLI11 would take a value such as "-2" or "-H,Cl-" for an option of its own,
 // and reads "--name=" as a name still waiting for its value. Values that begin
 // with a dash are joined as --name=VALUE, empty ones passed as a word of their own.
-std::vector<std::string> JoinOptionValues(int argc, const char* const* argv)
+std::vector<std::string> JoinOptionValues(int argc, const char* const* argv, const std::vector<std::string>& more)
 {
-    const auto takesValue = [](std::string_view name) {
-        return std::find(kValueOptions.begin(), kValueOptions.end(), name) != kValueOptions.end();
+    const auto takesValue = [&more](std::string_view name) {
+        return std::find(kValueOptions.begin(), kValueOptions.end(), name) != kValueOptions.end() ||
+               std::find(more.begin(), more.end(), name) != more.end();
     };
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
@@ -71,11 +72,19 @@ bool ApplyAdducts(const std::string& list, CliOptions& options, std::string& err
     return true;
 }
 
-const char* kDescription =
-    "Isotope patterns of the ions of molecular formulas, as the Quorvel Model dialog computes them.\n"
-    "Each FORMULA is one calculation run, as if typed into the dialog and Calculate pressed.\n"
-    "A word after -- is always a formula (quorvel-cli --positive --adducts H+ -- -PVG-).\n"
-    "Option values are the next word taken verbatim (--charge -2, --adducts -H,Cl-, --other \"\").";
+std::string Description(const ArgumentsExtension& extension)
+{
+    std::string text =
+        "Isotope patterns of the ions of molecular formulas, as the Quorvel Model dialog computes them.\n"
+        "Each FORMULA is one calculation run, as if typed into the dialog and Calculate pressed.\n"
+        "A word after -- is always a formula (" +
+        extension.program +
+        " --positive --adducts H+ -- -PVG-).\n"
+        "Option values are the next word taken verbatim (--charge -2, --adducts -H,Cl-, --other \"\").";
+    if (!extension.about.empty())
+        text += "\n" + extension.about;
+    return text;
+}
 
 const char* kFooter = "Messages of the calculation go to standard error as CAPTION: TEXT, in order.\n"
                       "Exit status: 0 when no message was shown, 1 when any was, 2 for a usage error\n"
@@ -85,15 +94,20 @@ const char* kFooter = "Messages of the calculation go to standard error as CAPTI
 
 ParsedArguments ParseArguments(int argc, const char* const* argv)
 {
+    return ParseArguments(argc, argv, ArgumentsExtension{});
+}
+
+ParsedArguments ParseArguments(int argc, const char* const* argv, const ArgumentsExtension& extension)
+{
     CliOptions options;
     std::string adducts;
     std::string charge;
     std::string format = "report";
     bool negative = false;
 
-    CLI::App app(kDescription, "quorvel-cli");
+    CLI::App app(Description(extension), extension.program);
     app.footer(kFooter);
-    app.set_version_flag("--version", quorvel::VersionLine("quorvel-cli"), "Print the version and exit");
+    app.set_version_flag("--version", quorvel::VersionLine(extension.program), "Print the version and exit");
     auto* positive = app.add_flag("--positive", options.positive,
                                   "Positive ions (" + AdductNames(", ", AdductPolarity::kPositive) + ")");
     auto* negativeFlag = app.add_flag(
@@ -121,8 +135,10 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
                    "Ignored with --keep, whose runs depend on each other")
         ->check(CLI::Range(0u, kMaxJobs));
     app.add_option("FORMULA", options.formulas, "Formulas, one run each");
+    if (extension.add)
+        extension.add(app);
 
-    const std::vector<std::string> words = JoinOptionValues(argc, argv);
+    const std::vector<std::string> words = JoinOptionValues(argc, argv, extension.valueOptions);
     std::vector<std::string> reversed(words.rbegin(), words.rend());
     ParsedArguments result;
     try {
@@ -139,9 +155,9 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
         return result;
     }
 
-    const auto usage = [&result](const std::string& message) {
+    const auto usage = [&result, &extension](const std::string& message) {
         result.exitCode = 2;
-        result.text = "quorvel-cli: " + message + "\n";
+        result.text = extension.program + ": " + message + "\n";
         return result;
     };
 
@@ -173,6 +189,11 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
 
     if (options.formulas.empty() && options.fromFile.empty())
         return usage("no FORMULA given (run with --help for usage)");
+    if (extension.check) {
+        error = extension.check(app);
+        if (!error.empty())
+            return usage(error);
+    }
 
     result.options = std::move(options);
     return result;

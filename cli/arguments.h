@@ -3,9 +3,14 @@
 #include "chem/adduct_table.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace quorvel::cli {
 
@@ -44,7 +49,20 @@ struct ParsedArguments {
     std::string text;                  // help text (standard output) or error (standard error)
 };
 
+// What another program adds to this command line: its name (for --version,
+// --help and usage errors), a paragraph for the help, options of its own
+// (those taking a value listed, so that their values are read as ours are)
+// and their check after every other one: an error text, or empty.
+struct ArgumentsExtension {
+    std::string program = "quorvel-cli";
+    std::string about;
+    std::vector<std::string> valueOptions;
+    std::function<void(CLI::App&)> add;
+    std::function<std::string(const CLI::App&)> check;
+};
+
 ParsedArguments ParseArguments(int argc, const char* const* argv);
+ParsedArguments ParseArguments(int argc, const char* const* argv, const ArgumentsExtension& extension);
 
 // Front ends that build options without a command line (the Python module)
 // check their values here, as the parser does. Each returns an error text, or

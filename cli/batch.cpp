@@ -93,11 +93,12 @@ void ApplySort(const ResultSort& sort, CModel& model)
         SortByColumn(model.m_listResults, sort.column, sort.ascending);
 }
 
-int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err)
+int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err,
+             const LastRunHook& lastRun)
 {
     const unsigned jobs = options.jobs == 0 ? std::max(1u, std::thread::hardware_concurrency()) : options.jobs;
     if (jobs > 1 && !options.keep)
-        return RunParallelBatch(options, more, out, err, jobs);
+        return RunParallelBatch(options, more, out, err, jobs, lastRun);
 
     CBatchModel model(err, &err == &std::cerr && ::isatty(STDERR_FILENO) == 1);
     ApplySettings(options, model);
@@ -132,6 +133,8 @@ int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, s
     }
     if (!options.each && !firstRun)
         write();
+    if (lastRun && !firstRun)
+        lastRun(model);
     out.flush();
     return model.m_bAnyMessage ? 1 : 0;
 }

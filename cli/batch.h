@@ -4,6 +4,7 @@
 
 #include "chem/model.h"
 
+#include <functional>
 #include <iosfwd>
 
 namespace quorvel::cli {
@@ -12,7 +13,11 @@ namespace quorvel::cli {
 // and writes the outputs to `out`, messages to `err`. Returns the exit status:
 // 0 when no message was shown, 1 when any was.
 // With several jobs and without --keep, the formulas run on that many threads.
-int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err);
+// lastRun, when given, is shown the model as the last run left it (not called
+// when no formula ran), for outputs other than text.
+using LastRunHook = std::function<void(const CModel& model)>;
+int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err,
+             const LastRunHook& lastRun = {});
 
 // The options' settings on a model, as the batch makes every run with them.
 void ApplyOptions(const CliOptions& options, CModel& model);

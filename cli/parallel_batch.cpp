@@ -133,7 +133,8 @@ private:
 
 } // namespace
 
-int RunParallelBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err, unsigned jobs)
+int RunParallelBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err, unsigned jobs,
+                     const LastRunHook& lastRun)
 {
     CSlotQueue queue(options);
     std::vector<std::thread> threads;
@@ -168,19 +169,22 @@ int RunParallelBatch(const CliOptions& options, std::istream* more, std::ostream
             out << slot.output;
         } else {
             allMessages.insert(allMessages.end(), slot.messages.begin(), slot.messages.end());
-            lastFormula = std::move(slot.formula);
         }
+        lastFormula = std::move(slot.formula);
     }
     for (auto& thread : threads)
         thread.join();
 
     // Without --each only the last run is written, with every run's messages:
-    // that run is made again on a model of its own.
-    if (!options.each && anyFormula) {
+    // that run is made again on a model of its own, as it is for lastRun.
+    if ((!options.each || lastRun) && anyFormula) {
         CRecordingModel model;
         ApplyOptions(options, model);
         CalculateFormula(model, options, lastFormula, false);
-        out << FormatOutput(options.format, model, allMessages, true, false);
+        if (!options.each)
+            out << FormatOutput(options.format, model, allMessages, true, false);
+        if (lastRun)
+            lastRun(model);
     }
     out.flush();
     return anyMessage ? 1 : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/arguments.h"
+#include "cli/batch.h"
 
 #include <iosfwd>
 
@@ -9,7 +10,7 @@ namespace quorvel::cli {
 // RunBatch for options without Keep ions on `jobs` threads, each with a model
 // of its own. Outputs, messages and the status are those of one thread, in
 // input order; at most a small window of formulas is held at a time.
-int RunParallelBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err,
-                     unsigned jobs);
+int RunParallelBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err, unsigned jobs,
+                     const LastRunHook& lastRun = {});
 
 } // namespace quorvel::cli

@@ -38,9 +38,11 @@ charge states chosen. Formulas may hold bracket groups, group
 abbreviations, amino-acid and peptide codes and a hydrate part.
 
 The package holds the desktop program (quorvel), with a sortable peak
-table, a stick spectrum, printing and export, and the command line
+table, a stick spectrum, printing and export, the command line
 program (quorvel-cli) for scripts and batch work, with parallel batches,
-and the Python module quorvel for notebooks and pipelines.")
+its companion (quorvel-render) that draws the spectrum as SVG or PNG and
+prints the spectrum or the table to PDF without a display, and the
+Python module quorvel for notebooks and pipelines.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -1,0 +1,131 @@
+#include "render/last_run.h"
+#include "render/render_file.h"
+#include "render/render_request.h"
+#include "render/write_file.h"
+
+#include "cli/arguments.h"
+#include "cli/batch.h"
+#include "output/spectrum_settings.h"
+#include "profile/profile.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+using namespace quorvel;
+using render::RenderRequest;
+
+constexpr const char* kProgram = "quorvel-render";
+
+// Qt's own notes (fonts, paths) would mix into the run's messages on standard error.
+void KeepSevereQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << kProgram << ": " << message.toStdString() << '\n';
+}
+
+render::Rendered Render(const RenderRequest& request, const render::LastRun& run)
+{
+    const CProfile profile; // read only: nothing here writes it
+    if (request.kind == RenderRequest::Kind::kPrintTable)
+        return render::PrintTablePdf(run, settings::ReadListPrintSettings(profile));
+    const SpectrumStyle style = settings::ReadSpectrumStyle(profile);
+    if (request.kind == RenderRequest::Kind::kPrintModel)
+        return render::PrintModelPdf(run, style);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    render::PictureScreen page{screen ? screen->size() : QSize(), screen ? qRound(screen->logicalDotsPerInchY()) : 0};
+    if (request.width > 0)
+        page.size = QSize(request.width, request.height);
+    return render::RenderPicture(request, run, style, page);
+}
+
+// Draws or prints the last run into the request's file; false after saying why not.
+bool WriteRendered(const RenderRequest& request, const render::LastRun& run, int argc, char** argv)
+{
+    // Without a display by default; a platform the user names is kept.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(KeepSevereQtMessages);
+    // Qt reads no option of ours: it sees the program's name only.
+    int qtArgc = argc > 0 ? 1 : 0;
+    QGuiApplication app(qtArgc, argv);
+
+    const render::Rendered rendered = Render(request, run);
+    std::string error = rendered.error;
+    if (error.empty())
+        error = render::WriteWholeFile(request.path, std::string_view(rendered.bytes.constData(),
+                                                                      static_cast<std::size_t>(rendered.bytes.size())));
+    if (!error.empty()) {
+        std::cerr << kProgram << ": cannot write " << request.path << ": " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+
+    RenderRequest request;
+    const cli::ParsedArguments parsed = cli::ParseArguments(argc, argv, render::RenderArguments(request));
+    if (!parsed.options) {
+        (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.text;
+        return parsed.exitCode;
+    }
+    const cli::CliOptions& options = *parsed.options;
+
+    std::ifstream fromFile;
+    std::istream* more = nullptr;
+    if (options.fromFile == "-") {
+        more = &std::cin;
+    } else if (!options.fromFile.empty()) {
+        fromFile.open(options.fromFile, std::ios::binary);
+        if (!fromFile) {
+            std::cerr << kProgram << ": cannot read " << options.fromFile << "\n";
+            return 2;
+        }
+        more = &fromFile;
+    }
+
+    // The text goes where quorvel-cli puts it; a file given by -o is replaced whole after the run.
+    std::ostream discard(nullptr);
+    std::ostringstream toFile;
+    std::ostream& text = !request.text ? discard : options.outputFile.empty() ? std::cout : toFile;
+    std::optional<render::LastRun> last;
+    const int status = cli::RunBatch(options, more, text, std::cerr,
+                                     [&last](const CModel& model) { last = render::LastRun::Of(model); });
+
+    bool written = true;
+    if (request.text && !options.outputFile.empty()) {
+        const std::string error = render::WriteWholeFile(options.outputFile, toFile.str());
+        if (!error.empty()) {
+            std::cerr << kProgram << ": cannot write " << options.outputFile << ": " << error << "\n";
+            written = false;
+        }
+    } else if (request.text) {
+        std::cout.flush();
+        if (!std::cout) {
+            std::cerr << kProgram << ": writing the output failed\n";
+            written = false;
+        }
+    }
+
+    // A run that gave no rows (a formula error) leaves an existing file as it was.
+    if (!last || last->rows.GetItemCount() == 0) {
+        if (status != 0)
+            return written ? status : 2;
+        std::cerr << kProgram << ": the last run gave no rows: " << request.path << " was not written\n";
+        return 2;
+    }
+    if (!WriteRendered(request, *last, argc, argv))
+        written = false;
+    return written ? status : 2;
+}

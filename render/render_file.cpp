@@ -1,0 +1,83 @@
+#include "render/render_file.h"
+
+#include "output/model_drawing.h"
+#include "output/model_picture.h"
+#include "output/model_print.h"
+#include "output/printable_list.h"
+
+#include <QFile>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace quorvel::render {
+
+namespace {
+
+// m_rcSpectrum's left once the dialog is shown: its first resize sets it.
+constexpr int kShownSpectrumLeft = 5;
+// The list printer sizes columns by their text; an on-screen width only says a column is shown.
+constexpr int kShownColumn = 1;
+
+ModelDrawing Drawing(const LastRun& run, const SpectrumStyle& style)
+{
+    return {&run.rows, run.typedFormula, run.formula, style, kShownSpectrumLeft};
+}
+
+// Prints through `print` into a PDF on A4 in a private folder and reads it back,
+// so that the target is only ever replaced whole.
+template <class Print> Rendered PrintToPdf(const Print& print)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return {{}, "no temporary folder for the print: " + folder.errorString().toStdString()};
+    const QString file = folder.filePath(QStringLiteral("print.pdf"));
+    const auto toPdf = [&file](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        return true;
+    };
+    if (!print(toPdf))
+        return {{}, "the print could not be made"};
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return {{}, "the print could not be made"};
+    return {pdf.readAll(), {}};
+}
+
+} // namespace
+
+Rendered RenderPicture(const RenderRequest& request, const LastRun& run, const SpectrumStyle& style,
+                       const PictureScreen& screen)
+{
+    SpectrumScales scales;
+    const ModelPicture picture = RenderModelPicture(Drawing(run, style), screen.size, screen.dpiY, scales);
+    return {request.kind == RenderRequest::Kind::kSvg ? picture.svg : picture.png, {}};
+}
+
+Rendered PrintModelPdf(const LastRun& run, const SpectrumStyle& style)
+{
+    return PrintToPdf([&](const auto& toPdf) {
+        QPrinter printer(QPrinter::HighResolution);
+        SpectrumScales scales;
+        return PrintModel(printer, nullptr, Drawing(run, style), scales,
+                          [&toPdf](QPrinter& chosen, QWidget*) { return toPdf(chosen); });
+    });
+}
+
+Rendered PrintTablePdf(const LastRun& run, const SpectrumGlobals& globals)
+{
+    return PrintToPdf([&](const auto& toPdf) {
+        CResultListSource list(run.rows,
+                               [] { return ResultColumns(kShownColumn, kShownColumn, kShownColumn, kShownColumn); });
+        CListPrinter printer;
+        printer.m_hListCtrl = &list;
+        printer.Configure(globals);
+        printer.m_pModelList = &run.modelLines;
+        printer.m_selectPrinter = [&toPdf](QPrinter& chosen, QWidget*) { return toPdf(chosen); };
+        return PrintTable(printer, nullptr, {}, {});
+    });
+}
+
+} // namespace quorvel::render

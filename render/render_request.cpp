@@ -1,0 +1,102 @@
+#include "render/render_request.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <charconv>
+#include <memory>
+#include <string_view>
+
+namespace quorvel::render {
+
+namespace {
+
+constexpr int kMaxPictureSide = 20000; // pixels: beyond this a raster picture takes gigabytes
+
+bool EndsWith(std::string_view text, std::string_view suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    const std::string_view tail = text.substr(text.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(tail[i])) != suffix[i])
+            return false;
+    }
+    return true;
+}
+
+bool ReadSide(std::string_view text, int& side)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), side);
+    return error == std::errc() && end == text.data() + text.size() && side >= 1 && side <= kMaxPictureSide;
+}
+
+// WxH, each side 1 to kMaxPictureSide pixels.
+bool ReadSize(std::string_view text, int& width, int& height)
+{
+    const std::size_t x = text.find_first_of("xX");
+    return x != std::string_view::npos && ReadSide(text.substr(0, x), width) && ReadSide(text.substr(x + 1), height);
+}
+
+} // namespace
+
+cli::ArgumentsExtension RenderArguments(RenderRequest& request)
+{
+    struct Given {
+        std::string picture;
+        std::string printModel;
+        std::string printTable;
+        std::string size;
+    };
+    auto given = std::make_shared<Given>();
+
+    cli::ArgumentsExtension extension;
+    extension.program = "quorvel-render";
+    extension.about = "Draws the spectrum or prints the list of the last run into FILE, as the dialog's\n"
+                      "Copy Spec, Print Model and Print Table do, without a display. The text output is\n"
+                      "written too when --format, --output or --each is given.";
+    extension.valueOptions = {"--picture", "--size", "--print-model", "--print-table"};
+    extension.add = [given](CLI::App& app) {
+        app.add_option("--picture", given->picture,
+                       "Write the spectrum picture that Copy Spec copies to FILE, SVG or PNG by its extension");
+        app.add_option("--size", given->size,
+                       "The picture's page as WIDTHxHEIGHT pixels (default: the screen's, as Copy Spec takes it)");
+        app.add_option("--print-model", given->printModel,
+                       "Print the spectrum as Print Model does, to FILE as PDF on A4");
+        app.add_option("--print-table", given->printTable,
+                       "Print the result list as Print Table does, to FILE as PDF on A4, with the print\n"
+                       "options of the settings file");
+    };
+    extension.check = [given, &request](const CLI::App& app) -> std::string {
+        const int outputs =
+            static_cast<int>(app.count("--picture") + app.count("--print-model") + app.count("--print-table"));
+        if (outputs != 1)
+            return "give exactly one of --picture, --print-model and --print-table";
+        if (app.count("--picture") > 0) {
+            request.path = given->picture;
+            if (EndsWith(request.path, ".svg"))
+                request.kind = RenderRequest::Kind::kSvg;
+            else if (EndsWith(request.path, ".png"))
+                request.kind = RenderRequest::Kind::kPng;
+            else
+                return "--picture: the file name must end in .svg or .png";
+        } else {
+            const bool model = app.count("--print-model") > 0;
+            request.path = model ? given->printModel : given->printTable;
+            request.kind = model ? RenderRequest::Kind::kPrintModel : RenderRequest::Kind::kPrintTable;
+            if (!EndsWith(request.path, ".pdf"))
+                return std::string(model ? "--print-model" : "--print-table") + ": the file name must end in .pdf";
+        }
+        if (app.count("--size") > 0) {
+            if (request.kind != RenderRequest::Kind::kSvg && request.kind != RenderRequest::Kind::kPng)
+                return "--size: only with --picture";
+            if (!ReadSize(given->size, request.width, request.height))
+                return "--size: give WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kMaxPictureSide);
+        }
+        request.text = app.count("--format") + app.count("--output") + app.count("--each") > 0;
+        return {};
+    };
+    return extension;
+}
+
+} // namespace quorvel::render

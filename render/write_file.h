@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel::render {
+
+// Replaces the file at path with the bytes as a whole (through a symbolic
+// link, to the file it names). An empty text when written, else why not.
+std::string WriteWholeFile(const std::string& path, std::string_view bytes);
+
+} // namespace quorvel::render

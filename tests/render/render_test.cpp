@@ -1,0 +1,470 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void Write(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Quoted(const std::string& word)
+{
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line))
+        lines.push_back(line);
+    return lines;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+const std::vector<std::string> kGlucose = {"--positive", "--adducts", "H+,Na+", "C6H12O6"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// Each test runs the programs in a folder of its own, without a display and
+// with a settings folder of its own.
+class RenderProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("quorvel-render-test-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        config = dir / "config";
+    }
+    void TearDown() override
+    {
+        ::chmod(dir.c_str(), 0700);
+        fs::remove_all(dir);
+    }
+
+    Result RunProgram(const std::string& program, const std::vector<std::string>& args)
+    {
+        std::string command =
+            "env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + Quoted(config.string()) + " " +
+            Quoted(program);
+        for (const auto& arg : args)
+            command += " " + Quoted(arg);
+        command += " </dev/null >" + Quoted(dir / "stdout") + " 2>" + Quoted(dir / "stderr");
+        const int raw = std::system(command.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Read(dir / "stdout");
+        r.err = Read(dir / "stderr");
+        return r;
+    }
+    Result Render(const std::vector<std::string>& args) { return RunProgram(QUORVEL_RENDER_PATH, args); }
+    Result Cli(const std::vector<std::string>& args) { return RunProgram(QUORVEL_CLI_PATH, args); }
+
+    void WriteSettings(const std::string& text)
+    {
+        fs::create_directories(config / "quorvel");
+        Write(config / "quorvel" / "quorvel.ini", text);
+    }
+
+    std::string Tool(const char* tool, const fs::path& pdf, const std::string& flags = "")
+    {
+        const fs::path text = dir / "tool.txt";
+        const std::string command =
+            Quoted(tool) + " " + flags + " " + Quoted(pdf.string()) + " " + Quoted(text.string()) + " 2>/dev/null";
+        if (std::system(command.c_str()) != 0)
+            return {};
+        return Read(text);
+    }
+    std::string PdfText(const fs::path& pdf) { return Tool(QUORVEL_PDFTOTEXT, pdf, "-layout"); }
+    std::string PdfInfo(const fs::path& pdf)
+    {
+        const fs::path text = dir / "info.txt";
+        const std::string command =
+            Quoted(QUORVEL_PDFINFO) + " " + Quoted(pdf.string()) + " >" + Quoted(text.string()) + " 2>/dev/null";
+        return std::system(command.c_str()) == 0 ? Read(text) : std::string();
+    }
+
+    fs::path dir;
+    fs::path config;
+};
+
+// The m/z cells of the printed list's rows, in printed order.
+std::vector<std::string> PrintedMasses(const std::string& layoutText, const std::string& adductPrefix)
+{
+    std::vector<std::string> masses;
+    for (const std::string& line : Lines(layoutText)) {
+        std::stringstream words(line);
+        std::string adduct;
+        std::string mass;
+        if (words >> adduct >> mass && adduct.rfind(adductPrefix, 0) == 0 && Contains(adduct, "+"))
+            masses.push_back(mass);
+    }
+    return masses;
+}
+
+// The m/z column of quorvel-cli's tsv output.
+std::vector<std::string> TsvMasses(const std::string& tsv)
+{
+    std::vector<std::string> masses;
+    const std::vector<std::string> lines = Lines(tsv);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::stringstream cells(lines[i]);
+        std::string cell;
+        for (int column = 0; column < 4 && std::getline(cells, cell, '\t'); ++column) {
+        }
+        masses.push_back(cell);
+    }
+    return masses;
+}
+
+struct PixelCount {
+    int total = 0;
+    int longestColumn = 0; // the most pixels of the colour in one column
+};
+
+PixelCount CountColour(const QImage& image, QRgb colour)
+{
+    PixelCount count;
+    for (int x = 0; x < image.width(); ++x) {
+        int column = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                ++column;
+        }
+        count.total += column;
+        count.longestColumn = std::max(count.longestColumn, column);
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(RenderProcess, PngHasThePeaksInTheSettingsColoursAtTheGivenSize)
+{
+    // Pens as the settings file stores them (0x00BBGGRR): H+ magenta, Na+ green.
+    WriteSettings("[QUORVEL]\nIon0=16711935\nIon1=65280\nLineThickness=3\n");
+    const fs::path large = dir / "large.png";
+    const fs::path small = dir / "small.png";
+    const Result r = Render(With(kGlucose, {"--size", "1000x700", "--picture", large.string()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(Render(With(kGlucose, {"--size", "500x400", "--picture", small.string()})).status, 0);
+
+    const QImage image(QString::fromStdString(large.string()));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LE(image.width(), 1000);
+    EXPECT_LE(image.height(), 700);
+    EXPECT_GT(image.width(), 900);
+    EXPECT_GT(image.height(), 600);
+    const QImage smaller(QString::fromStdString(small.string()));
+    EXPECT_LE(smaller.width(), 500);
+    EXPECT_LE(smaller.height(), 400);
+
+    // Each base peak is a line of its colour over most of the axis height, the pen 3 pixels wide.
+    for (const QRgb colour : {qRgb(255, 0, 255), qRgb(0, 255, 0)}) {
+        const PixelCount count = CountColour(image, colour);
+        EXPECT_GT(count.longestColumn, image.height() / 2) << std::hex << colour;
+        EXPECT_GE(count.total, 3 * count.longestColumn) << std::hex << colour;
+    }
+    EXPECT_GT(CountColour(image, qRgb(255, 255, 255)).total, image.width() * image.height() / 2);
+}
+
+TEST_F(RenderProcess, SvgHoldsTheSpectrumTexts)
+{
+    const fs::path svg = dir / "glucose.SVG";
+    const Result r = Render(With(kGlucose, {"--picture", svg.string()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = Read(svg);
+    EXPECT_TRUE(Contains(text, "<svg")) << text.substr(0, 200);
+    for (const char* label : {"Quorvel Isotope Model for : C6H12O6", "181.0712", "203.0532", "C6H12O6+H", "C6H12O6+Na"})
+        EXPECT_TRUE(Contains(text, label)) << label;
+}
+
+TEST_F(RenderProcess, PrintModelIsOneA4PageWithTheLabels)
+{
+    const fs::path pdf = dir / "model.pdf";
+    const Result r = Render(With(kGlucose, {"--print-model", pdf.string()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string info = PdfInfo(pdf);
+    EXPECT_TRUE(Contains(info, "Pages:           1")) << info;
+    EXPECT_TRUE(Contains(info, "595 x 842 pts (A4)")) << info;
+    const std::string text = PdfText(pdf);
+    for (const char* label : {"Quorvel Isotope Model for : C6H12O6", "Formula : C6H12O6", "181.0712", "203.0532",
+                              "C6H12O6+H", "C6H12O6+Na", "m/z"})
+        EXPECT_TRUE(Contains(text, label)) << label << "\n" << text;
+}
+
+TEST_F(RenderProcess, PrintTableRowsFollowTheSort)
+{
+    const std::vector<std::string> benzene = {"--positive", "--adducts", "H+", "C6H6"};
+    for (const char* sort : {"mz", "mz:desc", "intensity", "intensity:desc", "pattern"}) {
+        const fs::path pdf = dir / "table.pdf";
+        const Result r = Render(With(benzene, {"--sort", sort, "--print-table", pdf.string()}));
+        ASSERT_EQ(r.status, 0) << sort << r.err;
+        const std::string text = PdfText(pdf);
+        EXPECT_TRUE(Contains(text, "Quorvel Model Listing")) << text;
+        const Result tsv = Cli(With(benzene, {"--sort", sort, "--format", "tsv"}));
+        const std::vector<std::string> expected = TsvMasses(tsv.out);
+        ASSERT_GT(expected.size(), 5u);
+        EXPECT_EQ(PrintedMasses(text, "C6H6"), expected) << sort << "\n" << text;
+    }
+}
+
+TEST_F(RenderProcess, PrintTableTakesTheSettingsPrintOptions)
+{
+    const struct {
+        const char* settings;
+        const char* pageSize;
+        bool title;
+    } cases[] = {
+        {"", "595 x 842 pts (A4)", true},
+        {"[Spectrum Globals]\nCheckPL=1\n", "842 x 595 pts (A4)", true},
+        {"[Spectrum Globals]\nCheckPH=0\n", "595 x 842 pts (A4)", false},
+    };
+    for (const auto& c : cases) {
+        WriteSettings(c.settings);
+        const fs::path pdf = dir / "table.pdf";
+        ASSERT_EQ(Render(With(kGlucose, {"--print-table", pdf.string()})).status, 0) << c.settings;
+        EXPECT_TRUE(Contains(PdfInfo(pdf), c.pageSize)) << c.settings << PdfInfo(pdf);
+        const std::string text = PdfText(pdf);
+        EXPECT_EQ(Contains(text, "Quorvel Model Listing"), c.title) << c.settings;
+        EXPECT_EQ(PrintedMasses(text, "C6H12O6").size(),
+                  TsvMasses(Cli(With(kGlucose, {"--format", "tsv"})).out).size());
+    }
+}
+
+TEST_F(RenderProcess, UsageErrorsWriteNothing)
+{
+    const std::string svg = (dir / "out.svg").string();
+    const std::string pdf = (dir / "out.pdf").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"C6H6"},
+        {"--picture", svg, "--print-model", pdf, "C6H6"},
+        {"--print-table", pdf, "--print-model", pdf, "C6H6"},
+        {"--picture", svg, "--picture", svg, "C6H6"},
+        {"--picture", (dir / "out.gif").string(), "C6H6"},
+        {"--picture", (dir / "out").string(), "C6H6"},
+        {"--print-model", svg, "C6H6"},
+        {"--print-table", (dir / "out.png").string(), "C6H6"},
+        {"--picture", svg, "--size", "100", "C6H6"},
+        {"--picture", svg, "--size", "0x100", "C6H6"},
+        {"--picture", svg, "--size", "100x-5", "C6H6"},
+        {"--picture", svg, "--size", "100x100x", "C6H6"},
+        {"--print-model", pdf, "--size", "100x100", "C6H6"},
+        {"--picture", svg},
+        {"--picture", svg, "--format", "xml", "C6H6"},
+        {"--picture", svg, "--nonsense", "C6H6"},
+    };
+    for (const auto& args : cases) {
+        const Result r = Render(args);
+        std::string shown;
+        for (const auto& a : args)
+            shown += a + " ";
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_FALSE(r.err.empty()) << shown;
+        EXPECT_FALSE(Contains(r.err, "quorvel-cli")) << shown << r.err;
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_TRUE(entry.path().filename() == "stdout" || entry.path().filename() == "stderr") << entry.path();
+    }
+    EXPECT_TRUE(Contains(Render({"C6H6"}).err, "quorvel-render: "));
+}
+
+TEST_F(RenderProcess, MessagesAndStatusAreThoseOfTheCommandLine)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"Xx"},
+        {"--positive", "--adducts", "H+", "C6H6", "Xx"},
+        {"--charge", "-2", "--adducts", "-H,Cl-", "C6H6"},
+        {"--positive", "--adducts", "H+,NH4+", "--charge", "25", "C"},
+        {"--positive", "--adducts", "H+", "Xx", "C6H6"},
+    };
+    for (const auto& args : cases) {
+        const fs::path picture = dir / "kept.svg";
+        Write(picture, "old picture");
+        const Result cli = Cli(args);
+        const Result render = Render(With(args, {"--picture", picture.string()}));
+        EXPECT_EQ(render.status, cli.status) << args.back();
+        EXPECT_EQ(render.err, cli.err) << args.back();
+        // A last run without rows leaves the old file; one with rows replaces it.
+        const bool rows = Contains(Cli(With(args, {"--format", "tsv"})).out, "\n" + args.back());
+        EXPECT_EQ(Read(picture) == "old picture", !rows) << args.back();
+    }
+}
+
+TEST_F(RenderProcess, AFailedWriteSaysWhyAndKeepsTheTarget)
+{
+    const fs::path missing = dir / "missing" / "out.svg";
+    Result r = Render(With(kGlucose, {"--picture", missing.string()}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quorvel-render: cannot write " + missing.string() + ": No such file or directory\n");
+
+    Write(dir / "plain", "a file");
+    const fs::path underFile = dir / "plain" / "out.pdf";
+    r = Render(With(kGlucose, {"--print-model", underFile.string()}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quorvel-render: cannot write " + underFile.string() + ": Not a directory\n");
+
+    // A folder in place of the file: the rename is refused and the folder stays.
+    const fs::path folder = dir / "folder.png";
+    fs::create_directories(folder / "inside");
+    r = Render(With(kGlucose, {"--picture", folder.string()}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Contains(r.err, "quorvel-render: cannot write " + folder.string() + ": ")) << r.err;
+    EXPECT_TRUE(fs::is_directory(folder / "inside"));
+}
+
+TEST_F(RenderProcess, AReadOnlyFolderKeepsTheOldFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into a read-only folder";
+    const fs::path target = dir / "locked" / "out.pdf";
+    fs::create_directories(target.parent_path());
+    Write(target, "old print");
+    ::chmod(target.parent_path().c_str(), 0500);
+    const Result r = Render(With(kGlucose, {"--print-table", target.string()}));
+    ::chmod(target.parent_path().c_str(), 0700);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quorvel-render: cannot write " + target.string() + ": Permission denied\n");
+    EXPECT_EQ(Read(target), "old print");
+}
+
+TEST_F(RenderProcess, TextOutputOnlyWhenAskedForAsTheCommandLineWritesIt)
+{
+    const fs::path pdf = dir / "model.pdf";
+    EXPECT_EQ(Render(With(kGlucose, {"--print-model", pdf.string()})).out, "");
+
+    const Result cliTsv = Cli(With(kGlucose, {"--format", "tsv", "--sort", "intensity"}));
+    const Result tsv =
+        Render(With(kGlucose, {"--format", "tsv", "--sort", "intensity", "--print-model", pdf.string()}));
+    EXPECT_EQ(tsv.status, 0);
+    EXPECT_EQ(tsv.out, cliTsv.out);
+
+    const Result cliReport = Cli(With(kGlucose, {"--each"}));
+    EXPECT_EQ(Render(With(kGlucose, {"--each", "--print-model", pdf.string()})).out, cliReport.out);
+
+    const fs::path out = dir / "peaks.json";
+    const Result toFile =
+        Render(With(kGlucose, {"--format", "json", "-o", out.string(), "--print-model", pdf.string()}));
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(Read(out), Cli(With(kGlucose, {"--format", "json"})).out);
+    EXPECT_TRUE(fs::exists(pdf));
+}
+
+TEST_F(RenderProcess, TheLastRunIsDrawnWithAnyNumberOfJobs)
+{
+    const std::vector<std::string> runs = {"--positive", "--adducts", "H+", "C6H6", "C2H6O", "C6H12O6"};
+    std::vector<std::vector<std::string>> printed;
+    for (const auto& extra : std::vector<std::vector<std::string>>{{"-j", "1"}, {"-j", "3"}, {"-j", "3", "--each"}}) {
+        const fs::path pdf = dir / "table.pdf";
+        const Result r = Render(With(With(runs, extra), {"--print-table", pdf.string()}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        printed.push_back(PrintedMasses(PdfText(pdf), "C"));
+    }
+    EXPECT_EQ(printed[0], TsvMasses(Cli({"--positive", "--adducts", "H+", "--format", "tsv", "C6H12O6"}).out));
+    EXPECT_EQ(printed[1], printed[0]);
+    EXPECT_EQ(printed[2], printed[0]);
+
+    // With Keep ions every run's rows stay in the list.
+    const fs::path kept = dir / "kept.pdf";
+    ASSERT_EQ(Render(With(runs, {"--keep", "--print-table", kept.string()})).status, 0);
+    const std::string text = PdfText(kept);
+    for (const char* ion : {"C6H6+H", "C2H6O+H", "C6H12O6+H"})
+        EXPECT_TRUE(Contains(text, ion)) << ion;
+}
+
+TEST_F(RenderProcess, NoRowsWithoutAMessageIsAnError)
+{
+    Write(dir / "empty.txt", "\n\n");
+    const fs::path svg = dir / "out.svg";
+    const Result r = Render({"--from", (dir / "empty.txt").string(), "--picture", svg.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quorvel-render: the last run gave no rows: " + svg.string() + " was not written\n");
+    EXPECT_FALSE(fs::exists(svg));
+
+    const Result unreadable = Render({"--from", (dir / "none.txt").string(), "--picture", svg.string()});
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.err, "quorvel-render: cannot read " + (dir / "none.txt").string() + "\n");
+}
+
+TEST_F(RenderProcess, TheSettingsFileIsReadNeverWritten)
+{
+    const std::string settings = "; mine\n[QUORVEL]\nFont Face=Liberation Serif\nIon0=255\n\n[Other]\nx=1\n";
+    WriteSettings(settings);
+    const fs::path ini = config / "quorvel" / "quorvel.ini";
+    const auto before = fs::last_write_time(ini);
+    ASSERT_EQ(Render(With(kGlucose, {"--print-model", (dir / "m.pdf").string()})).status, 0);
+    ASSERT_EQ(Render(With(kGlucose, {"--print-table", (dir / "t.pdf").string()})).status, 0);
+    ASSERT_EQ(Render(With(kGlucose, {"--picture", (dir / "p.png").string()})).status, 0);
+    EXPECT_EQ(Read(ini), settings);
+    EXPECT_EQ(fs::last_write_time(ini), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(config / "quorvel"), fs::directory_iterator()), 1);
+
+    fs::remove_all(config);
+    ASSERT_EQ(Render(With(kGlucose, {"--picture", (dir / "p.svg").string()})).status, 0);
+    EXPECT_FALSE(fs::exists(config));
+}
+
+TEST_F(RenderProcess, VersionAndHelpNeedNoDisplay)
+{
+    const Result version = Render({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("quorvel-render ", 0), 0u) << version.out;
+    const Result help = Render({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--picture", "--size", "--print-model", "--print-table", "--sort", "--jobs"})
+        EXPECT_TRUE(Contains(help.out, option)) << option;
+    // help2man reads a line ending in "-" as a word broken across lines.
+    for (const std::string& line : Lines(help.out))
+        EXPECT_NE(line.empty() ? ' ' : line.back(), '-') << line;
+}
