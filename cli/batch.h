@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/arguments.h"
+#include "cli/line_reader.h"
 
 #include "chem/model.h"
 
@@ -13,6 +14,12 @@ namespace quorvel::cli {
 // 0 when no message was shown, 1 when any was.
 // With several jobs and without --keep, the formulas run on that many threads.
 int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err);
+// The same with the lines read from `more` (may be null). A line longer than
+// CLineReader::kMaxLine or a read error stops the batch with a message and
+// kInputErrorStatus.
+int RunBatchLines(const CliOptions& options, CLineReader* more, std::ostream& out, std::ostream& err);
+
+inline constexpr int kInputErrorStatus = 2;
 
 // The options' settings on a model, as the batch makes every run with them.
 void ApplyOptions(const CliOptions& options, CModel& model);

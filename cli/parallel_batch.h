@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/arguments.h"
+#include "cli/line_reader.h"
 
 #include <iosfwd>
 
@@ -8,8 +9,8 @@ namespace quorvel::cli {
 
 // RunBatch for options without Keep ions on `jobs` threads, each with a model
 // of its own. Outputs, messages and the status are those of one thread, in
-// input order; at most a small window of formulas is held at a time.
-int RunParallelBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err,
-                     unsigned jobs);
+// input order; at most a small window of formulas is held at a time. An input
+// that stops on an error is reported as RunBatchLines does.
+int RunParallelBatch(const CliOptions& options, CLineReader* more, std::ostream& out, std::ostream& err, unsigned jobs);
 
 } // namespace quorvel::cli
