@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kTemporaryNameTries = 64;
 constexpr int kSuffixDigits = 8;
+// As the kernel allows when it follows links (ELOOP beyond).
+constexpr int kMaxLinkHops = 40;
 
 // ".<name>.<8 hex digits>.tmp" beside the target: hidden, and never a name the program reads.
 std::filesystem::path TemporaryName(const std::filesystem::path& target, std::mt19937& random)
@@ -119,16 +121,11 @@ ReplaceTarget ResolveReplaceTarget(const std::filesystem::path& path)
         target.path = real;
     } else if (errno == ENOENT && !path.filename().empty()) {
         // A new file, or a link to one not there yet: its folder must exist.
-        struct stat link {};
         std::filesystem::path named = path;
-        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-            std::error_code ec;
-            named = std::filesystem::weakly_canonical(path, ec);
-            if (ec) {
-                target.error = ec.value();
-                return target;
-            }
-        }
+        std::error_code ec;
+        // A link to a file not there yet: its chain is followed to the name it ends in.
+        for (int hop = 0; hop < kMaxLinkHops && std::filesystem::is_symlink(named, ec); ++hop)
+            named = FolderOf(named) / std::filesystem::read_symlink(named, ec);
         if (::realpath(FolderOf(named).c_str(), real) == nullptr) {
             target.error = errno;
             return target;
