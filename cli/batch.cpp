@@ -48,9 +48,10 @@ protected:
             const std::string line =
                 m_progress.Update(m_nPassesDone, m_nPassesTotal, RunFraction(), CProgressLine::Clock::now());
             if (!line.empty()) {
+                // Set first: an interrupt in the middle of the write still ends the line.
+                SetProgressLineOpen(true);
                 m_err << line;
                 m_err.flush();
-                SetProgressLineOpen(true);
             }
         }
         return false;

@@ -2,6 +2,7 @@
 
 #include "chem/number_text.h"
 #include "fileio/atomic_file.h"
+#include "fileio/file_replacement.h"
 
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
@@ -275,7 +276,14 @@ bool CProfile::WriteFile(const char* section, const char* name, const std::strin
     if (!m_cache->trailer.empty())
         text += "\n" + m_cache->trailer;
 
-    const AtomicWriteResult written = WriteFileAtomically(m_path, text, kPrivateFileMode);
+    // A linked settings file is replaced where the link leads; the link stays.
+    const ReplaceTarget target = ResolveReplaceTarget(m_path);
+    if (target.error != 0) {
+        m_cache->loaded = false;
+        errno = target.error;
+        return failed("the file cannot be replaced");
+    }
+    const AtomicWriteResult written = WriteFileAtomically(target.path, text, kPrivateFileMode);
     if (!written.ok()) {
         m_cache->loaded = false; // the file was not replaced: forget our change
         errno = written.error;

@@ -278,6 +278,20 @@ private slots:
             QCOMPARE(ReadIni(), big);
     }
 
+    void aLinkedSettingsFileIsWrittenThroughTheLink()
+    {
+        std::filesystem::create_directories(SettingsFolder());
+        const std::string dotfile = (SettingsFolder() / "dotfiles-quorvel.ini").string();
+        std::ofstream(dotfile) << "[Mine]\nkeep=1\n";
+        std::filesystem::create_symlink(dotfile, IniPath());
+        CProfile profile;
+        QVERIFY(profile.WriteProfileString("QUORVEL", "Formula", "C3H8"));
+        QVERIFY(profile.WriteProfileString("QUORVEL", "Other", "CH3"));
+        QVERIFY(std::filesystem::is_symlink(IniPath()));
+        QCOMPARE(CProfile(dotfile).GetProfileString("QUORVEL", "Other", ""), std::string("CH3"));
+        QCOMPARE(CProfile(dotfile).GetProfileString("Mine", "keep", ""), std::string("1"));
+    }
+
     void fullDiskLeavesTheFileAsItWas()
     {
         const std::string original = "[QUORVEL]\nFormula=C2H6\nOther=" + std::string(200, 'x') + "\n";
