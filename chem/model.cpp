@@ -1,5 +1,6 @@
 #include "chem/model.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quorvel {
@@ -17,6 +18,18 @@ void CModel::LinkIsotopes()
         m_elements[i].firstIsotope = next;
         next += m_elements[i].isotopeCount;
     }
+}
+
+double CModel::RunFraction() const
+{
+    if (m_nPassesTotal <= 0)
+        return 0.0;
+    double pass = 0.0;
+    if (m_nAtomStepsTotal > 0)
+        pass =
+            static_cast<double>(std::min(m_nAtomStepsDone, m_nAtomStepsTotal)) / static_cast<double>(m_nAtomStepsTotal);
+    const double done = static_cast<double>(std::min(m_nPassesDone, m_nPassesTotal)) + pass;
+    return std::min(1.0, done / static_cast<double>(m_nPassesTotal));
 }
 
 int CModel::LookupSymbol(const char* symbol) const

@@ -34,6 +34,8 @@ bool SameEntry(const CompositionEntry& a, const CompositionEntry& b)
 
 void CModel::CalculatePattern()
 {
+    m_nAtomStepsDone = 0;
+    m_nAtomStepsTotal = 0;
     // Asked once a pass too: a pass whose pattern is all reused makes no atom step.
     if (!m_bCancelled && PollCancel())
         m_bCancelled = true;
@@ -77,7 +79,16 @@ void CModel::BuildPattern(float threshold)
     if (shared > 0)
         builder.SetState(cache.states[shared - 1]);
 
+    m_nAtomStepsDone = 0;
+    m_nAtomStepsTotal = 0;
+    for (int e = 0; e < m_nComposition; ++e) {
+        const std::int64_t atoms = std::max(0, m_composition[e].count);
+        m_nAtomStepsTotal += atoms;
+        if (static_cast<std::size_t>(e) < shared)
+            m_nAtomStepsDone += atoms;
+    }
     const auto cancelled = [this, &builder] {
+        ++m_nAtomStepsDone;
         m_nContributions += builder.TakeContributions();
         if (PollCancel())
             m_bCancelled = true;

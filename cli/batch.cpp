@@ -1,5 +1,7 @@
 #include "cli/batch.h"
 
+#include "cli/interrupt.h"
+#include "cli/line_reader.h"
 #include "cli/output_format.h"
 #include "cli/parallel_batch.h"
 #include "cli/progress_line.h"
@@ -35,6 +37,7 @@ public:
         RunCalculation();
         m_err << m_progress.Finish();
         m_err.flush();
+        SetProgressLineOpen(false);
     }
 
 protected:
@@ -42,8 +45,11 @@ protected:
     {
         // The clock is read every 256th atom step: cheap, and still many times a second.
         if (m_showProgress && (++m_polls & 255) == 0) {
-            const std::string line = m_progress.Update(m_nPassesDone, m_nPassesTotal, CProgressLine::Clock::now());
+            const std::string line =
+                m_progress.Update(m_nPassesDone, m_nPassesTotal, RunFraction(), CProgressLine::Clock::now());
             if (!line.empty()) {
+                // Set first: an interrupt in the middle of the write still ends the line.
+                SetProgressLineOpen(true);
                 m_err << line;
                 m_err.flush();
             }
@@ -55,6 +61,7 @@ protected:
     {
         m_err << m_progress.Finish() << caption << ": " << text << '\n';
         m_err.flush();
+        SetProgressLineOpen(false);
         m_messages.push_back({caption, text});
         m_bAnyMessage = true;
     }
@@ -96,6 +103,15 @@ void ApplySort(const ResultSort& sort, CModel& model)
 int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err,
              const LastRunHook& lastRun)
 {
+    if (more == nullptr)
+        return RunBatchLines(options, nullptr, out, err, lastRun);
+    CLineReader reader = CLineReader::FromStream(*more);
+    return RunBatchLines(options, &reader, out, err, lastRun);
+}
+
+int RunBatchLines(const CliOptions& options, CLineReader* more, std::ostream& out, std::ostream& err,
+                  const LastRunHook& lastRun)
+{
     const unsigned jobs = options.jobs == 0 ? std::max(1u, std::thread::hardware_concurrency()) : options.jobs;
     if (jobs > 1 && !options.keep)
         return RunParallelBatch(options, more, out, err, jobs, lastRun);
@@ -122,14 +138,16 @@ int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, s
 
     for (const auto& formula : options.formulas)
         run(formula);
+    CLineReader::Result stop = CLineReader::Result::kEnd;
     if (more != nullptr) {
         std::string line;
-        while (std::getline(*more, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!line.empty())
-                run(line);
-        }
+        while ((stop = NextFormula(*more, line)) == CLineReader::Result::kLine)
+            run(line);
+    }
+    if (stop != CLineReader::Result::kEnd) {
+        out.flush();
+        err << InputErrorText(*more, stop, options.fromFile);
+        return kInputErrorStatus;
     }
     if (!options.each && !firstRun)
         write();

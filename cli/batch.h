@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/arguments.h"
+#include "cli/line_reader.h"
 
 #include "chem/model.h"
 
@@ -18,6 +19,13 @@ namespace quorvel::cli {
 using LastRunHook = std::function<void(const CModel& model)>;
 int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err,
              const LastRunHook& lastRun = {});
+// The same with the lines read from `more` (may be null). A line longer than
+// CLineReader::kMaxLine or a read error stops the batch with a message and
+// kInputErrorStatus.
+int RunBatchLines(const CliOptions& options, CLineReader* more, std::ostream& out, std::ostream& err,
+                  const LastRunHook& lastRun = {});
+
+inline constexpr int kInputErrorStatus = 2;
 
 // The options' settings on a model, as the batch makes every run with them.
 void ApplyOptions(const CliOptions& options, CModel& model);

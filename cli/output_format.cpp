@@ -17,6 +17,16 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// A tab or line break inside a field would make extra columns or rows.
+std::string TsvField(std::string text)
+{
+    for (char& c : text) {
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return text;
+}
+
 std::string Tsv(const CModel& model, bool withHeader)
 {
     std::string text;
@@ -24,9 +34,9 @@ std::string Tsv(const CModel& model, bool withHeader)
         text += "formula\tplain\tadduct\tmz\tintensity\n";
     const CResultTable& rows = model.m_listResults;
     for (int row = 0; row < rows.GetItemCount(); ++row) {
-        text += model.m_strTypedFormula + "\t" + model.m_strFormula;
+        text += TsvField(model.m_strTypedFormula) + "\t" + TsvField(model.m_strFormula);
         for (int column = 0; column < 3; ++column)
-            text += "\t" + Trimmed(rows.ItemText(row, column));
+            text += "\t" + TsvField(Trimmed(rows.ItemText(row, column)));
         text += "\n";
     }
     return text;

@@ -25,7 +25,7 @@ constexpr std::size_t kSlotsPerJob = 16;
 // The options' formulas, then the non-empty lines of `more`, read as needed.
 class CFormulaSource {
 public:
-    CFormulaSource(const std::vector<std::string>& words, std::istream* more) : m_words(words), m_more(more) {}
+    CFormulaSource(const std::vector<std::string>& words, CLineReader* more) : m_words(words), m_more(more) {}
 
     bool Next(std::string& formula)
     {
@@ -33,19 +33,23 @@ public:
             formula = m_words[m_nextWord++];
             return true;
         }
-        while (m_more != nullptr && std::getline(*m_more, formula)) {
-            if (!formula.empty() && formula.back() == '\r')
-                formula.pop_back();
-            if (!formula.empty())
-                return true;
-        }
-        return false;
+        if (m_more == nullptr || m_stop != CLineReader::Result::kLine)
+            return false;
+        m_stop = NextFormula(*m_more, formula);
+        return m_stop == CLineReader::Result::kLine;
+    }
+
+    // Why the input stopped: kEnd, or an error to report.
+    CLineReader::Result Stop() const
+    {
+        return m_stop == CLineReader::Result::kLine ? CLineReader::Result::kEnd : m_stop;
     }
 
 private:
     const std::vector<std::string>& m_words;
-    std::istream* m_more;
+    CLineReader* m_more;
     std::size_t m_nextWord = 0;
+    CLineReader::Result m_stop = CLineReader::Result::kLine;
 };
 
 struct Slot {
@@ -133,7 +137,7 @@ private:
 
 } // namespace
 
-int RunParallelBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err, unsigned jobs,
+int RunParallelBatch(const CliOptions& options, CLineReader* more, std::ostream& out, std::ostream& err, unsigned jobs,
                      const LastRunHook& lastRun)
 {
     CSlotQueue queue(options);
@@ -174,6 +178,11 @@ int RunParallelBatch(const CliOptions& options, std::istream* more, std::ostream
     }
     for (auto& thread : threads)
         thread.join();
+    if (source.Stop() != CLineReader::Result::kEnd) {
+        out.flush();
+        err << InputErrorText(*more, source.Stop(), options.fromFile);
+        return kInputErrorStatus;
+    }
 
     // Without --each only the last run is written, with every run's messages:
     // that run is made again on a model of its own, as it is for lastRun.

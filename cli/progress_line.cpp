@@ -1,5 +1,7 @@
 #include "cli/progress_line.h"
 
+#include <algorithm>
+
 namespace quorvel::cli {
 
 void CProgressLine::Start(Clock::time_point now)
@@ -8,15 +10,36 @@ void CProgressLine::Start(Clock::time_point now)
     m_shown = false;
 }
 
-std::string CProgressLine::Update(std::int64_t done, std::int64_t total, Clock::time_point now)
+bool CProgressLine::Due(Clock::time_point now)
 {
     using namespace std::chrono_literals;
     if (now - m_start < 1s || (m_shown && now - m_lastShown < 100ms))
-        return {};
+        return false;
     m_shown = true;
     m_lastShown = now;
+    return true;
+}
+
+std::string CProgressLine::PassText(std::int64_t done, std::int64_t total)
+{
     return "\rquorvel-cli: pass " + std::to_string(done + 1 > total ? total : done + 1) + " of " +
-           std::to_string(total) + "\x1b[K";
+           std::to_string(total);
+}
+
+std::string CProgressLine::Update(std::int64_t done, std::int64_t total, Clock::time_point now)
+{
+    if (!Due(now))
+        return {};
+    return PassText(done, total) + "\x1b[K";
+}
+
+std::string CProgressLine::Update(std::int64_t done, std::int64_t total, double fraction, Clock::time_point now)
+{
+    constexpr double kPercent = 100.0;
+    if (!Due(now))
+        return {};
+    const int percent = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * kPercent);
+    return PassText(done, total) + ", " + std::to_string(percent) + "%\x1b[K";
 }
 
 std::string CProgressLine::Finish()

@@ -1,53 +1,25 @@
 #include "output/report_file.h"
 
 #include "fileio/atomic_file.h"
+#include "fileio/file_replacement.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 
 namespace quorvel {
-namespace {
-
-ReportWrite WriteInPlace(const QString& target, std::string_view bytes)
-{
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return ReportWrite::kCannotCreate;
-    }
-    const qint64 size = static_cast<qint64>(bytes.size());
-    const bool written = file.write(bytes.data(), size) == size && file.flush();
-    file.close();
-    return written && file.error() == QFileDevice::NoError ? ReportWrite::kWritten : ReportWrite::kWriteFailed;
-}
-
-} // namespace
-
 ReportWrite WriteReportFile(const QString& path, std::string_view bytes)
 {
     if (path.isEmpty()) {
         return ReportWrite::kCannotCreate;
     }
-    QFileInfo info(path);
-    if (info.isSymLink()) {
-        info = QFileInfo(info.symLinkTarget());
-    }
-    const QString target = info.absoluteFilePath();
-    if (info.exists() && info.isDir()) {
+    // Links and ".." are resolved by the file system; a FIFO, a device or a file
+    // the user may not write is refused before anything is opened.
+    const ReplaceTarget target = ResolveReplaceTarget(QFile::encodeName(path).toStdString());
+    if (target.error != 0) {
         return ReportWrite::kCannotCreate;
     }
-    if (info.exists() && !info.isFile()) {
-        return WriteInPlace(target, bytes);
-    }
-    const QDir folder = info.absoluteDir();
-    if (!folder.exists()) {
-        return ReportWrite::kCannotCreate;
-    }
-
-    const AtomicWriteResult result =
-        WriteFileAtomically(QFile::encodeName(target).toStdString(), bytes, kSharedFileMode);
+    const AtomicWriteResult result = WriteFileAtomically(target.path, bytes, kSharedFileMode);
     if (result.step == AtomicWriteStep::kCreateTemporary) {
         return ReportWrite::kCannotCreate;
     }

@@ -17,8 +17,9 @@ enum class ReportWrite {
 
 // Writes the bytes to a new file beside the target and renames it over the
 // target only when every byte is on disk, so a failed write leaves an older
-// file of that name as it was. A symbolic link is followed; an existing target
-// that is not a regular file (a device, a pipe) is written directly.
+// file of that name as it was. Links are followed to the file they lead to,
+// which is replaced while they stay; a target that is not a regular file (a
+// device, a FIFO) or that the user may not write is kCannotCreate at once.
 ReportWrite WriteReportFile(const QString& path, std::string_view bytes);
 
 // The box for a failed write: text and caption; empty text for kWritten.

@@ -2,6 +2,7 @@
 
 #include "chem/number_text.h"
 #include "fileio/atomic_file.h"
+#include "fileio/file_replacement.h"
 
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
@@ -73,18 +74,35 @@ std::string TrailingComments(const std::string& text)
     return text.substr(keepFrom);
 }
 
+// Larger files are not settings files: refusing them bounds memory and time.
+constexpr off_t kMaxSettingsBytes = 1 << 20;
+
+// Reads a regular file of at most kMaxSettingsBytes. Opened without blocking,
+// so a FIFO with no writer or a device never hangs the start; false for those.
 bool ReadAll(const std::filesystem::path& path, std::string& text)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxSettingsBytes;
     char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+        // The file may have grown since fstat.
+        ok = text.size() <= static_cast<std::size_t>(kMaxSettingsBytes);
+    }
+    ::close(fd);
+    if (!ok)
+        text.clear();
+    return ok;
 }
 
 // Held for one read-modify-write of the file. A lock on the folder rather than
@@ -258,7 +276,14 @@ bool CProfile::WriteFile(const char* section, const char* name, const std::strin
     if (!m_cache->trailer.empty())
         text += "\n" + m_cache->trailer;
 
-    const AtomicWriteResult written = WriteFileAtomically(m_path, text, kPrivateFileMode);
+    // A linked settings file is replaced where the link leads; the link stays.
+    const ReplaceTarget target = ResolveReplaceTarget(m_path);
+    if (target.error != 0) {
+        m_cache->loaded = false;
+        errno = target.error;
+        return failed("the file cannot be replaced");
+    }
+    const AtomicWriteResult written = WriteFileAtomically(target.path, text, kPrivateFileMode);
     if (!written.ok()) {
         m_cache->loaded = false; // the file was not replaced: forget our change
         errno = written.error;

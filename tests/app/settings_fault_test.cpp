@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -240,6 +242,54 @@ private slots:
             std::filesystem::permissions(SettingsFolder(), std::filesystem::perms::owner_all);
             QCOMPARE(ReadIni(), std::string("[QUORVEL]\nFormula=C2H6\n"));
         }
+    }
+
+    void specialOrHugeFilesGiveDefaultsAndAreNeverWrittenOver_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("FIFO without a writer") << 0;
+        QTest::newRow("link to a device") << 1;
+        QTest::newRow("larger than 1 MiB") << 2;
+    }
+
+    void specialOrHugeFilesGiveDefaultsAndAreNeverWrittenOver()
+    {
+        QFETCH(int, kind);
+        std::filesystem::create_directories(SettingsFolder());
+        const std::string big = "[QUORVEL]\nFormula=C2H6\n;" + std::string(1 << 20, 'x') + "\n";
+        if (kind == 0)
+            QCOMPARE(::mkfifo(IniPath().c_str(), 0600), 0);
+        else if (kind == 1)
+            std::filesystem::create_symlink("/dev/zero", IniPath());
+        else
+            WriteIni(big);
+
+        std::string message;
+        CProfile profile;
+        profile.SetWriteErrorHandler([&](const std::string& text) { message = text; });
+        QCOMPARE(profile.GetProfileString("QUORVEL", "Formula", "C6H6"), std::string("C6H6"));
+        QVERIFY(!profile.WriteProfileString("QUORVEL", "Formula", "C3H8"));
+        QVERIFY2(message.find(IniPath()) != std::string::npos, message.c_str());
+        if (kind == 0)
+            QVERIFY(std::filesystem::is_fifo(IniPath()));
+        else if (kind == 1)
+            QVERIFY(std::filesystem::is_symlink(IniPath()));
+        else
+            QCOMPARE(ReadIni(), big);
+    }
+
+    void aLinkedSettingsFileIsWrittenThroughTheLink()
+    {
+        std::filesystem::create_directories(SettingsFolder());
+        const std::string dotfile = (SettingsFolder() / "dotfiles-quorvel.ini").string();
+        std::ofstream(dotfile) << "[Mine]\nkeep=1\n";
+        std::filesystem::create_symlink(dotfile, IniPath());
+        CProfile profile;
+        QVERIFY(profile.WriteProfileString("QUORVEL", "Formula", "C3H8"));
+        QVERIFY(profile.WriteProfileString("QUORVEL", "Other", "CH3"));
+        QVERIFY(std::filesystem::is_symlink(IniPath()));
+        QCOMPARE(CProfile(dotfile).GetProfileString("QUORVEL", "Other", ""), std::string("CH3"));
+        QCOMPARE(CProfile(dotfile).GetProfileString("Mine", "keep", ""), std::string("1"));
     }
 
     void fullDiskLeavesTheFileAsItWas()

@@ -21,3 +21,19 @@ TEST(ProgressLine, SilentForASecondThenAtMostTenTimesASecond)
     line.Start(t0 + 5s);
     EXPECT_EQ(line.Update(0, 2, t0 + 5500ms), "") << "a new run waits its own second";
 }
+
+TEST(ProgressLine, ShowsTheShareDoneInsideAPass)
+{
+    const CProgressLine::Clock::time_point t0{};
+    CProgressLine line;
+    line.Start(t0);
+    const struct {
+        double fraction;
+        const char* text;
+    } cases[] = {{0.0, "0%"}, {0.374, "37%"}, {0.999, "99%"}, {1.0, "100%"}, {-0.5, "0%"}, {2.0, "100%"}};
+    auto at = t0 + 1s;
+    for (const auto& c : cases) {
+        EXPECT_EQ(line.Update(0, 1, c.fraction, at), std::string("\rquorvel-cli: pass 1 of 1, ") + c.text + "\x1b[K");
+        at += 100ms;
+    }
+}

@@ -1,4 +1,5 @@
 #include "fileio/atomic_file.h"
+#include "fileio/file_replacement.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -160,6 +162,58 @@ TEST_F(AtomicFileTest, MissingFolderFailsBeforeAnythingIsWritten)
     EXPECT_EQ(result.step, AtomicWriteStep::kCreateTemporary);
     EXPECT_EQ(result.error, ENOENT);
     EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(AtomicFileTest, AKilledWriteLeavesNoTemporaryFile)
+{
+    Write(target, "old\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        quorvel::CFileReplacement replacement(target, quorvel::kSharedFileMode);
+        const std::string half = "half of the new file";
+        if (!replacement.Opened().ok() || ::write(replacement.Descriptor(), half.data(), half.size()) < 0)
+            ::_exit(1);
+        // Ends as a kill would: no destructor, no clean-up.
+        ::_exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Read(target), "old\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"data.txt"});
+}
+
+TEST_F(AtomicFileTest, ResolvingATargetRefusesWhatCannotBeReplaced)
+{
+    Write(target, "old\n");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(folder / "fifo", folder / "fifo-link");
+    fs::create_symlink(target, folder / "link");
+    fs::create_symlink(folder / "link", folder / "chain");
+    fs::create_symlink(folder / "new.txt", folder / "dangling");
+    const struct {
+        fs::path path;
+        fs::path resolved;
+        int error;
+    } cases[] = {
+        {folder / "chain", target, 0},
+        {folder / "link", target, 0},
+        {folder / "new.txt", folder / "new.txt", 0},
+        {folder / "dangling", folder / "new.txt", 0},
+        {folder / "fifo", {}, EINVAL},
+        {folder / "fifo-link", {}, EINVAL},
+        {"/dev/null", {}, EINVAL},
+        {folder, {}, EISDIR},
+        {folder / "missing" / "x", {}, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const quorvel::ReplaceTarget t = quorvel::ResolveReplaceTarget(c.path);
+        EXPECT_EQ(t.error, c.error);
+        if (c.error == 0) {
+            EXPECT_EQ(t.path, fs::canonical(folder) / c.resolved.lexically_relative(folder));
+        }
+    }
 }
 
 } // namespace

@@ -11,8 +11,12 @@
 
 #include <csignal>
 #include <functional>
+#include <pwd.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quorvel;
 using namespace quorvel::testing;
@@ -63,6 +67,8 @@ private slots:
     void writesTheReportBytes();
     void replacesAnOlderFileKeepingItsPermissions();
     void writesThroughASymbolicLink();
+    void linkChainsAndLinkedFoldersAreResolvedAsTheFileSystemDoes();
+    void aFileTheUserMayNotWriteIsNotReplaced();
     void failuresTellWhichBox_data();
     void failuresTellWhichBox();
     void fullDiskKeepsTheOldFile();
@@ -107,6 +113,61 @@ void ReportFileTest::writesThroughASymbolicLink()
     QCOMPARE(ReadAll(real), QByteArray("new\n"));
 }
 
+void ReportFileTest::linkChainsAndLinkedFoldersAreResolvedAsTheFileSystemDoes()
+{
+    QTemporaryDir folder;
+    const QDir top(folder.path());
+    QVERIFY(top.mkpath(QStringLiteral("real/inner")));
+    QVERIFY(top.mkpath(QStringLiteral("other")));
+    // Chain: first -> second -> real/report.txt.
+    WriteFile(top.filePath(QStringLiteral("real/report.txt")), "old\n");
+    QVERIFY(QFile::link(top.filePath(QStringLiteral("real/report.txt")), top.filePath(QStringLiteral("second"))));
+    QVERIFY(QFile::link(top.filePath(QStringLiteral("second")), top.filePath(QStringLiteral("first"))));
+    // other/linked -> real/inner, so other/linked/../x is real/x, not other/x.
+    QVERIFY(QFile::link(top.filePath(QStringLiteral("real/inner")), top.filePath(QStringLiteral("other/linked"))));
+    WriteFile(top.filePath(QStringLiteral("real/x.txt")), "old x\n");
+    WriteFile(top.filePath(QStringLiteral("other/x.txt")), "unrelated\n");
+
+    QCOMPARE(WriteReportFile(top.filePath(QStringLiteral("first")), "new\n"), ReportWrite::kWritten);
+    QCOMPARE(ReadAll(top.filePath(QStringLiteral("real/report.txt"))), QByteArray("new\n"));
+    QVERIFY(QFileInfo(top.filePath(QStringLiteral("first"))).isSymLink());
+    QVERIFY(QFileInfo(top.filePath(QStringLiteral("second"))).isSymLink());
+
+    QCOMPARE(WriteReportFile(top.filePath(QStringLiteral("other/linked/../x.txt")), "new x\n"), ReportWrite::kWritten);
+    QCOMPARE(ReadAll(top.filePath(QStringLiteral("real/x.txt"))), QByteArray("new x\n"));
+    QCOMPARE(ReadAll(top.filePath(QStringLiteral("other/x.txt"))), QByteArray("unrelated\n"));
+    QCOMPARE(Entries(top.filePath(QStringLiteral("real"))), (QStringList{"report.txt", "x.txt"}));
+}
+
+void ReportFileTest::aFileTheUserMayNotWriteIsNotReplaced()
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() == 0 && nobody == nullptr) {
+        QSKIP("running as root and there is no user 'nobody' to drop to");
+    }
+    QTemporaryDir folder;
+    // The folder is everyone's, so a rename would succeed: only the file's own mode forbids the write.
+    QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                     QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const QString target = folder.filePath(QStringLiteral("isotope.txt"));
+    WriteFile(target, "old\n");
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)) {
+            ::_exit(2);
+        }
+        ::_exit(WriteReportFile(target, "new\n") == ReportWrite::kCannotCreate ? 0 : 1);
+    }
+    int status = -1;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(ReadAll(target), QByteArray("old\n"));
+    QCOMPARE(Entries(folder.path()), QStringList{"isotope.txt"});
+}
+
 void ReportFileTest::failuresTellWhichBox_data()
 {
     QTest::addColumn<QString>("path");
@@ -121,8 +182,9 @@ void ReportFileTest::failuresTellWhichBox_data()
     QTest::newRow("empty name") << "" << int(ReportWrite::kCannotCreate) << cannot;
     // A folder nobody may create files in, even root.
     QTest::newRow("no permission") << "/proc/isotope.txt" << int(ReportWrite::kCannotCreate) << cannot;
-    QTest::newRow("full disk") << "/dev/full" << int(ReportWrite::kWriteFailed)
-                               << "Error writing the file: nothing was saved";
+    QTest::newRow("a device") << "/dev/full" << int(ReportWrite::kCannotCreate) << cannot;
+    QTest::newRow("a FIFO") << "{tmp}/fifo" << int(ReportWrite::kCannotCreate) << cannot;
+    QTest::newRow("a link to a FIFO") << "{tmp}/fifo-link" << int(ReportWrite::kCannotCreate) << cannot;
 }
 
 void ReportFileTest::failuresTellWhichBox()
@@ -132,6 +194,9 @@ void ReportFileTest::failuresTellWhichBox()
     QFETCH(QString, text);
     QTemporaryDir folder;
     WriteFile(folder.filePath(QStringLiteral("plain.txt")), "plain\n");
+    // A FIFO with no reader: opening it for writing would block for ever.
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("fifo")), folder.filePath(QStringLiteral("fifo-link"))));
     path.replace(QStringLiteral("{tmp}"), folder.path());
 
     const ReportWrite written = WriteReportFile(path, SmallReport());

@@ -1,0 +1,48 @@
+#include "test_model.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Records the share of the run done at every poll.
+class PollingModel : public TestModel {
+public:
+    std::vector<double> fractions;
+
+protected:
+    bool PollCancel() override
+    {
+        fractions.push_back(RunFraction());
+        return false;
+    }
+};
+
+TEST(RunFraction, MovesInsideTheOnlyPassAndNeverGoesBack)
+{
+    const struct {
+        const char* formula;
+        int charges;
+    } cases[] = {{"C60H120", 1}, {"Sn40Cl80", 1}, {"C6H6", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        PollingModel model;
+        model.m_strFormula = c.formula;
+        model.m_strChargeTo = std::to_string(c.charges);
+        model.RunCalculation();
+        ASSERT_FALSE(model.fractions.empty());
+        double previous = 0.0;
+        bool insidePass = false;
+        for (const double f : model.fractions) {
+            EXPECT_GE(f, previous);
+            EXPECT_LE(f, 1.0);
+            insidePass = insidePass || (f > 0.0 && f < 1.0 / c.charges);
+            previous = f;
+        }
+        EXPECT_TRUE(insidePass) << "the share moves before the first pass ends";
+        EXPECT_DOUBLE_EQ(model.RunFraction(), 1.0);
+    }
+}
+
+} // namespace
