@@ -119,6 +119,9 @@ private:
     void ConnectHandlers();
     void CreateMenuActions();
     QCheckBox* Check(int id) const;
+    // Greys the adduct boxes of the other polarity (their checks are kept) and
+    // makes the checked radio the group's tab stop.
+    void FollowPolarity();
     // An adduct's check box: the one captioned with the adduct's name.
     QCheckBox* AdductCheck(const quorvel::AdductInfo& adduct) const;
     void ConfigureListPrinter();
@@ -136,6 +139,8 @@ private:
     QAction* m_pActionHelp = nullptr;
     QAction* m_pActionPreferences = nullptr;
     QAction* m_pActionSave = nullptr;
+    QAction* m_pActionSaveAs = nullptr;
+    QAction* m_pActionPrintTable = nullptr;
     bool m_bInitDone = false;
     bool m_bSettingsErrorShown = false;
 };
