@@ -61,6 +61,7 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
     m_nRadioPos = m_profile.GetProfileInt(kSection, kRadioPos, 1);
     m_nLineThickness = quorvel::AtoI(m_profile.GetProfileString(kSection, kLineThickness, "2"));
     m_strOther = m_profile.GetProfileString(kSection, settings::kOther, "D");
+    m_bElectronMassCorrection = m_profile.GetProfileInt(kSection, kElectronMassCorrection, 0) != 0;
 
     CreateIonPens();
 
@@ -209,6 +210,13 @@ void CModelDlg::OnSysCommand(int nID)
         OnPreferences(); // takes effect at once, as from the button
 }
 
+void CModelDlg::OnElectronMassCorrection(bool on)
+{
+    m_bElectronMassCorrection = on;
+    WriteProfileInt(kSection, kElectronMassCorrection, on ? 1 : 0);
+    OnCalculate();
+}
+
 void CModelDlg::OnHelpButton()
 {
     CAboutDlg about(this);
@@ -293,7 +301,13 @@ void CModelDlg::CreateMenuActions()
     m_pActionPrintTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(m_pActionPrintTable, &QAction::triggered, this, [this] { OnPrintTable(); });
 
-    for (QAction* action : {m_pActionHelp, m_pActionPreferences, m_pActionSave, m_pActionSaveAs, m_pActionPrintTable}) {
+    m_pActionElectronMass = new QAction(QStringLiteral("Electron Mass Correction"), this);
+    m_pActionElectronMass->setCheckable(true);
+    m_pActionElectronMass->setChecked(m_bElectronMassCorrection);
+    connect(m_pActionElectronMass, &QAction::triggered, this, &CModelDlg::OnElectronMassCorrection);
+
+    for (QAction* action : {m_pActionHelp, m_pActionPreferences, m_pActionSave, m_pActionSaveAs, m_pActionPrintTable,
+                            m_pActionElectronMass}) {
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
         addAction(action);
@@ -309,6 +323,7 @@ void CModelDlg::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(m_pActionPrintTable);
     menu.addSeparator();
     menu.addAction(m_pActionPreferences);
+    menu.addAction(m_pActionElectronMass);
     menu.addSeparator();
     menu.addAction(m_pActionSave);
     menu.exec(event->globalPos());

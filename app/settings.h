@@ -27,6 +27,8 @@ inline constexpr const char* kFontWeight = "Font weight";
 inline constexpr const char* kFontItalic = "Font Italic";
 inline constexpr const char* kFontColor = "Font color";
 inline constexpr const char* kFontPointSize = "Font pointsize";
+// Not in older files: absent means off.
+inline constexpr const char* kElectronMassCorrection = "ElectronMassCorrection";
 
 inline constexpr const char* kPrintSection = "Spectrum Globals";
 

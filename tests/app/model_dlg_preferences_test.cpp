@@ -14,6 +14,14 @@ using namespace quorvel;
 
 namespace {
 
+void CalculateProtonated(CModelDlg& dlg)
+{
+    Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C6H6"));
+    Button(dlg, model_id::kPositive)->setChecked(true);
+    Button(dlg, model_id::kHplus)->setChecked(true);
+    Click(dlg, model_id::kCalculate);
+}
+
 QAction* ActionNamed(const CModelDlg& dlg, const QString& text)
 {
     for (QAction* action : dlg.actions())
@@ -85,6 +93,40 @@ private slots:
         QCOMPARE(shown.family(), QStringLiteral("DejaVu Serif"));
         QVERIFY(shown.bold());
         QVERIFY(shown.italic());
+    }
+
+    void electronMassItemCorrectsAndIsStored()
+    {
+        {
+            CTestModelDlg dlg;
+            dlg.Open();
+            QAction* item = dlg.ElectronMassAction();
+            QVERIFY(item->isCheckable());
+            QVERIFY(!item->isChecked()); // no key: off
+            QVERIFY(!dlg.m_bElectronMassCorrection);
+            CalculateProtonated(dlg);
+            QCOMPARE(dlg.m_listResults.GetItemText(0, 1), std::string("79.054775"));
+
+            item->trigger(); // recalculates with the correction
+            QVERIFY(dlg.m_bElectronMassCorrection);
+            QCOMPARE(dlg.m_listResults.GetItemText(0, 1), std::string("79.054227"));
+            QVERIFY(ReadIni().find("ElectronMassCorrection=1") != std::string::npos);
+        }
+        {
+            CTestModelDlg dlg; // read back
+            dlg.Open();
+            QVERIFY(dlg.ElectronMassAction()->isChecked());
+            CalculateProtonated(dlg);
+            QCOMPARE(dlg.m_listResults.GetItemText(0, 1), std::string("79.054227"));
+            dlg.ElectronMassAction()->trigger();
+            QCOMPARE(dlg.m_listResults.GetItemText(0, 1), std::string("79.054775"));
+        }
+        QVERIFY(ReadIni().find("ElectronMassCorrection=0") != std::string::npos);
+        // A file of an older version, without the key.
+        WriteIni("[QUORVEL]\nFormula=C6H6\n");
+        CTestModelDlg old;
+        QVERIFY(!old.ElectronMassAction()->isChecked());
+        QVERIFY(!old.m_bElectronMassCorrection);
     }
 };
 

@@ -247,7 +247,7 @@ private slots:
         for (QAction* action : dlg.actions())
             texts << action->text();
         QCOMPARE(texts, QStringList({"Help on Quorvel calculator", "Preferences", "Save Settings and Exit", "SaveAs",
-                                     "Print Table"}));
+                                     "Print Table", "Electron Mass Correction"}));
     }
 
     void f1ShowsTheHelpBoxWithItsTexts()
