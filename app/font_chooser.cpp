@@ -2,16 +2,31 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace quorvel {
 
+QFont ResolvedChooserFont(const QFont& font)
+{
+    const QFontInfo used(font);
+    QFont shown(used.family());
+    shown.setStyleName(used.styleName());
+    shown.setWeight(static_cast<QFont::Weight>(used.weight()));
+    shown.setItalic(used.italic());
+    shown.setPointSizeF(used.pointSizeF());
+    return shown;
+}
+
 CFontChooser::CFontChooser(const QFont& initial, QWidget* parent)
-    : QDialog(parent), m_pFonts(new QFontDialog(initial, this)), m_pColorButton(new QPushButton(this))
+    : QDialog(parent), m_pFonts(new QFontDialog(ResolvedChooserFont(initial), this)),
+      m_pColorButton(new QPushButton(this)), m_style(ResolvedChooserFont(initial).styleName())
 {
     setWindowTitle(QStringLiteral("Font"));
     // Embedded as a page of this dialog, without its own buttons.
@@ -33,6 +48,36 @@ CFontChooser::CFontChooser(const QFont& initial, QWidget* parent)
     layout->addLayout(colorRow);
     layout->addWidget(buttons);
     ShowColor();
+    KeepStyleAcrossFamilies();
+}
+
+void CFontChooser::KeepStyleAcrossFamilies()
+{
+    // The chooser's lists in creation order: family, style, size.
+    const QList<QListView*> lists = m_pFonts->findChildren<QListView*>();
+    if (lists.size() < 2)
+        return;
+    QListView* styles = lists.at(1);
+    m_family = m_pFonts->currentFont().family();
+    connect(m_pFonts, &QFontDialog::currentFontChanged, this, [this, styles](const QFont& font) {
+        if (m_restoring)
+            return;
+        if (font.family() == m_family) {
+            // The user chose a style (or a size) in the same family: remember the style.
+            const QModelIndex current = styles->currentIndex();
+            if (current.isValid())
+                m_style = current.data().toString();
+            return;
+        }
+        m_family = font.family();
+        const QModelIndexList match =
+            styles->model()->match(styles->model()->index(0, 0), Qt::DisplayRole, m_style, 1, Qt::MatchExactly);
+        if (match.isEmpty() || match.first() == styles->currentIndex())
+            return;
+        m_restoring = true;
+        styles->setCurrentIndex(match.first());
+        m_restoring = false;
+    });
 }
 
 QFont CFontChooser::SelectedFont() const
@@ -42,7 +87,12 @@ QFont CFontChooser::SelectedFont() const
 
 void CFontChooser::SetChoice(const QFont& font, const QColor& color)
 {
-    m_pFonts->setCurrentFont(font);
+    const QFont shown = ResolvedChooserFont(font);
+    m_restoring = true;
+    m_pFonts->setCurrentFont(shown);
+    m_restoring = false;
+    m_family = m_pFonts->currentFont().family();
+    m_style = shown.styleName();
     m_color = color;
     ShowColor();
 }

@@ -9,6 +9,10 @@ class QPushButton;
 
 namespace quorvel {
 
+// The font as the drawing resolves it, in the terms the chooser lists: the face
+// actually used ("Times New Roman" -> "Liberation Serif"), its style and point size.
+QFont ResolvedChooserFont(const QFont& font);
+
 // A font chooser that also chooses the text colour, like the Windows one with effects.
 class CFontChooser : public QDialog {
     Q_OBJECT
@@ -22,10 +26,15 @@ public:
 private:
     void ChooseColor();
     void ShowColor();
+    // A new family (typed or picked) keeps the style the user chose last.
+    void KeepStyleAcrossFamilies();
 
     QFontDialog* m_pFonts;
     QPushButton* m_pColorButton;
     QColor m_color = Qt::black;
+    QString m_family;
+    QString m_style;
+    bool m_restoring = false;
 };
 
 } // namespace quorvel

@@ -10,7 +10,6 @@ namespace quorvel {
 CModelApp::CModelApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("quorvel"));
-    setApplicationDisplayName(QStringLiteral("Quorvel Model"));
     setApplicationVersion(QString::fromUtf8(quorvel::ProjectVersion()));
     setDesktopFileName(QStringLiteral("quorvel"));
     setWindowIcon(QIcon(QStringLiteral(":/quorvel/quorvel-128.png")));

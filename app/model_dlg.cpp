@@ -1,6 +1,8 @@
 #include "app/model_dlg.h"
 
 #include "app/about_dlg.h"
+#include "app/app_title.h"
+#include "app/caption_width.h"
 #include "app/control_ids.h"
 #include "app/dialog_style.h"
 #include "app/preferences_dlg.h"
@@ -41,7 +43,7 @@ std::string ToBytes(const QString& text)
 
 CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Quorvel Model"));
+    setWindowTitle(QString::fromLatin1(kAppTitle));
     m_profile.SetWriteErrorHandler([this](const std::string& message) { ReportSettingsError(message); });
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
@@ -59,6 +61,7 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
     m_nRadioPos = m_profile.GetProfileInt(kSection, kRadioPos, 1);
     m_nLineThickness = ReadLineThickness(m_profile);
     m_strOther = m_profile.GetProfileString(kSection, settings::kOther, "D");
+    m_bElectronMassCorrection = m_profile.GetProfileInt(kSection, kElectronMassCorrection, 0) != 0;
 
     CreateIonPens();
 
@@ -138,9 +141,25 @@ bool CModelDlg::OnInitDialog()
     m_listPrintSettings = ReadListPrintSettings(m_profile);
     ConfigureListPrinter();
 
+    FollowPolarity();
+    connect(m_pRadioGroup, &QButtonGroup::idToggled, this, [this] { FollowPolarity(); });
+
     setWindowIcon(m_hIcon);
     Edit(model_id::kFormula)->setFocus();
     return true;
+}
+
+void CModelDlg::FollowPolarity()
+{
+    const int position = m_pRadioGroup->checkedId();
+    // Tab stops at the checked radio only, as in an exclusive group; with neither checked, at both.
+    for (QAbstractButton* radio : m_pRadioGroup->buttons())
+        radio->setFocusPolicy(position < 0 || radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    for (const quorvel::AdductInfo& adduct : quorvel::kAdducts) {
+        const int adductPosition = adduct.polarity == quorvel::AdductPolarity::kPositive ? 0 : 1;
+        // With neither polarity set, no box is ruled out.
+        AdductCheck(adduct)->setEnabled(position < 0 || position == adductPosition);
+    }
 }
 
 void CModelDlg::InitListColumns()
@@ -183,12 +202,15 @@ void CModelDlg::OnSysCommand(int nID)
         CAboutDlg about(this);
         RunModal(about);
     }
-    if (nID == IDM_PREFERENCES) {
-        // Changes only the settings file; the running dialog keeps its state.
-        CPreferencesDlg preferences(this, [this](QDialog& d) { return RunModal(d); });
-        preferences.SetSettingsErrorHandler([this](const std::string& message) { ReportSettingsError(message); });
-        RunModal(preferences);
-    }
+    if (nID == IDM_PREFERENCES)
+        OnPreferences(); // takes effect at once, as from the button
+}
+
+void CModelDlg::OnElectronMassCorrection(bool on)
+{
+    m_bElectronMassCorrection = on;
+    WriteProfileInt(kSection, kElectronMassCorrection, on ? 1 : 0);
+    OnCalculate();
 }
 
 void CModelDlg::OnHelpButton()
@@ -220,8 +242,9 @@ int CModelDlg::RunModal(QDialog& dialog)
 
 void CModelDlg::MessageBox(const std::string& text, const std::string& caption)
 {
-    const QString title = caption.empty() ? QApplication::applicationDisplayName() : FromBytes(caption);
+    const QString title = caption.empty() ? QString::fromLatin1(kAppTitle) : FromBytes(caption);
     QMessageBox box(QMessageBox::NoIcon, title, FromBytes(text), QMessageBox::Ok, this);
+    FitCaptionWidth(box);
     RunModal(box);
 }
 
@@ -263,11 +286,26 @@ void CModelDlg::CreateMenuActions()
     connect(m_pActionPreferences, &QAction::triggered, this, [this] { OnSysCommand(IDM_PREFERENCES); });
 
     m_pActionSave = new QAction(QStringLiteral("Save Settings and Exit"), this);
-    m_pActionSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_pActionSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(m_pActionSave, &QAction::triggered, this, &CModelDlg::accept);
 
-    for (QAction* action : {m_pActionHelp, m_pActionPreferences, m_pActionSave}) {
+    // The desktop's habits for the SaveAs and Print Table buttons.
+    m_pActionSaveAs = new QAction(QStringLiteral("SaveAs"), this);
+    m_pActionSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(m_pActionSaveAs, &QAction::triggered, this, [this] { SaveReport(); });
+    m_pActionPrintTable = new QAction(QStringLiteral("Print Table"), this);
+    m_pActionPrintTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(m_pActionPrintTable, &QAction::triggered, this, [this] { OnPrintTable(); });
+
+    m_pActionElectronMass = new QAction(QStringLiteral("Electron Mass Correction"), this);
+    m_pActionElectronMass->setCheckable(true);
+    m_pActionElectronMass->setChecked(m_bElectronMassCorrection);
+    connect(m_pActionElectronMass, &QAction::triggered, this, &CModelDlg::OnElectronMassCorrection);
+
+    for (QAction* action : {m_pActionHelp, m_pActionPreferences, m_pActionSave, m_pActionSaveAs, m_pActionPrintTable,
+                            m_pActionElectronMass}) {
         action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
         addAction(action);
     }
 }
@@ -277,7 +315,11 @@ void CModelDlg::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     menu.addAction(m_pActionHelp);
     menu.addSeparator();
+    menu.addAction(m_pActionSaveAs);
+    menu.addAction(m_pActionPrintTable);
+    menu.addSeparator();
     menu.addAction(m_pActionPreferences);
+    menu.addAction(m_pActionElectronMass);
     menu.addSeparator();
     menu.addAction(m_pActionSave);
     menu.exec(event->globalPos());

@@ -62,6 +62,8 @@ public:
     void OnShowDimer();
     void OnShowTrimer();
     void OnKeepIons();
+    // The menu item: stores the choice at once and recalculates with it.
+    void OnElectronMassCorrection(bool on);
 
     // The output commands (model_dlg_output.cpp).
     virtual void SaveReport();
@@ -77,6 +79,7 @@ public:
 
     CSortListCtrl* ResultsCtrl() const { return m_listResultsCtrl; }
     QAction* SaveAndExitAction() const { return m_pActionSave; }
+    QAction* ElectronMassAction() const { return m_pActionElectronMass; }
     // What a spectrum drawing takes from the dialog, as it stands now.
     quorvel::SpectrumStyle SpectrumStyleNow() const;
 
@@ -119,6 +122,9 @@ private:
     void ConnectHandlers();
     void CreateMenuActions();
     QCheckBox* Check(int id) const;
+    // Greys the adduct boxes of the other polarity (their checks are kept) and
+    // makes the checked radio the group's tab stop.
+    void FollowPolarity();
     // An adduct's check box: the one captioned with the adduct's name.
     QCheckBox* AdductCheck(const quorvel::AdductInfo& adduct) const;
     void ConfigureListPrinter();
@@ -136,6 +142,9 @@ private:
     QAction* m_pActionHelp = nullptr;
     QAction* m_pActionPreferences = nullptr;
     QAction* m_pActionSave = nullptr;
+    QAction* m_pActionSaveAs = nullptr;
+    QAction* m_pActionPrintTable = nullptr;
+    QAction* m_pActionElectronMass = nullptr;
     bool m_bInitDone = false;
     bool m_bSettingsErrorShown = false;
 };

@@ -120,7 +120,8 @@ void CModelDlg::CreateControls()
             break;
         case Kind::Radio: {
             auto* radio = new QRadioButton(caption, this);
-            radio->setFocusPolicy(Qt::ClickFocus); // in the template the group has no tab stop
+            // Tab reaches the checked one, the arrow keys move within the group.
+            radio->setFocusPolicy(Qt::StrongFocus);
             m_pRadioGroup->addButton(radio, t.id == model_id::kPositive ? 0 : 1);
             widget = radio;
             break;
@@ -141,6 +142,7 @@ void CModelDlg::CreateControls()
     }
     m_pPlainFormula = qobject_cast<QLabel*>(m_controls.at(model_id::kPlainFormula));
     resize(du.X(393), du.Y(289));
+    setMinimumSize(size()); // growing grows the list and spectrum; shrinking would hide controls
 }
 
 } // namespace quorvel

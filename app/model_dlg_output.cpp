@@ -1,5 +1,6 @@
 #include "app/model_dlg.h"
 
+#include "app/app_title.h"
 #include "app/result_table_model.h"
 #include "app/sort_header_view.h"
 #include "app/sort_list_ctrl.h"
@@ -91,7 +92,7 @@ void CModelDlg::OnPrintModel()
 
 void CModelDlg::OnPrintTable()
 {
-    const std::string appName = QApplication::applicationDisplayName().toStdString();
+    const std::string appName = kAppTitle;
     quorvel::PrintTable(
         m_listPrinter, this, [this](const std::string& text, const std::string& caption) { MessageBox(text, caption); },
         appName);

@@ -1,6 +1,7 @@
 #include "app/model_dlg.h"
 
 #include "app/control_ids.h"
+#include "app/ignored_input_mark.h"
 #include "app/run_progress.h"
 #include "app/sort_list_ctrl.h"
 #include "app/wait_cursor.h"
@@ -8,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -58,6 +60,7 @@ void CModelDlg::OnCalculate()
     m_nPassFirstItem = 0;
     UpdateData(true);
     RunCalculation();
+    MarkIgnoredInput(*Edit(model_id::kFormula), m_arrIgnored);
     m_listResultsCtrl->EndStoreChange();
     m_pRunProgress = nullptr;
     update();

@@ -18,6 +18,8 @@ inline constexpr const char* kFormula = "Formula";
 inline constexpr const char* kIntenLimit = "IntenLimit";
 inline constexpr const char* kRadioPos = "RadioPos";
 inline constexpr const char* kOther = "Other";
+// Not in older files: absent means off.
+inline constexpr const char* kElectronMassCorrection = "ElectronMassCorrection";
 
 } // namespace settings
 

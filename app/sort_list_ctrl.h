@@ -37,6 +37,14 @@ public:
     bool SortAscending() const { return m_bSortAscending; }
     CSortHeaderView* SortHeader() const { return m_pHeader; }
     CResultTableModel* TableModel() const { return m_pModel; }
+    // The selected rows as tab-separated lines, the column titles first.
+    QString SelectedRowsText() const;
+
+protected:
+    // Ctrl+C copies the selected rows (sort_list_keys.cpp).
+    void keyPressEvent(QKeyEvent* event) override;
+    // A cell whose text is cut short shows it whole as a tooltip.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     template <typename Sort> bool SortWith(Sort sort);

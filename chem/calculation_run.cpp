@@ -1,6 +1,7 @@
 #include "chem/model.h"
 
 #include "chem/adduct_table.h"
+#include "chem/formula_normalizer.h"
 #include "chem/number_text.h"
 
 #include <string>
@@ -11,6 +12,7 @@ namespace quorvel {
 
 void CModel::RunCalculation()
 {
+    m_strFormula = NormalizeFormulaText(m_strFormula);
     m_nPassFirstItem = 0;
     m_strTypedFormula = m_strFormula;
     if (!m_bKeepIons) {
@@ -22,6 +24,13 @@ void CModel::RunCalculation()
     ShowPlainFormula(m_strFormula);
     if (!m_bKeepIons)
         m_listResults.DeleteAllItems();
+    if (m_bStrictSymbols && !m_arrIgnored.empty()) {
+        for (const std::string& item : m_arrIgnored)
+            MessageBox("Unknown symbol " + item, "Formula Error");
+        if (!m_bKeepIons)
+            BuildModelLines();
+        return;
+    }
 
     int lo = AtoI(m_strChargeFrom);
     int hi = AtoI(m_strChargeTo);

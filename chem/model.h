@@ -68,6 +68,9 @@ public:
     // Not a dialog control: m/z of charge 1 and above without the ion's
     // electrons (positive) or with them (negative). Off: neutral-atom m/z.
     bool m_bElectronMassCorrection = false;
+    // Not a dialog control: a run whose formula has ignored symbols or
+    // characters shows "Unknown symbol ..." and adds no rows.
+    bool m_bStrictSymbols = false;
 
     // Chemistry state.
     int m_nElementCount = kElementCount;
@@ -84,8 +87,11 @@ public:
     std::string m_szWorkFormula;
     std::string m_strAdductLabel;
     int m_nPassFirstItem = 0;
-    // The formula as typed, before preprocessing.
+    // The formula as typed (after NormalizeFormulaText), before preprocessing.
     std::string m_strTypedFormula;
+    // What the last run's preprocessing dropped, each once in order of
+    // appearance: unknown symbols ("Xx") and stray characters ("?", "€").
+    std::vector<std::string> m_arrIgnored;
 
     // Progress of the current run: passes done and passes planned; a
     // cancelled run calculates no further pass.
@@ -233,6 +239,8 @@ private:
     // The selected passes of one polarity, in table order.
     void RunAdductPasses(AdductPolarity polarity, int z);
     void ScanText(const std::string& text, bool multiplied, std::int64_t multiplier);
+    // Records a dropped symbol or character in m_arrIgnored, once.
+    void NoteIgnored(const std::string& item);
     void FinishTerm(FormulaTerm& term, bool multiplied, std::int64_t multiplier);
 
     // The mass of a row of charge z as the m/z text is formed from it.

@@ -5,6 +5,7 @@
 #include "chem/group_table.h"
 #include "chem/number_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -42,12 +43,37 @@ std::int64_t CountValue(const std::string& digits)
     return value;
 }
 
+// Punctuation that formulas use to separate or group, skipped by design and
+// never reported as ignored.
+bool IsSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == ',' || c == '(' || c == ')' || c == '.' || c == '-';
+}
+
+// Bytes of the UTF-8 character that starts at text[i]; 1 for a stray byte.
+std::size_t CharLength(const std::string& text, std::size_t i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::size_t n = 1;
+    while (n < length && i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80)
+        ++n;
+    return n;
+}
+
 } // namespace
+
+void CModel::NoteIgnored(const std::string& item)
+{
+    if (std::find(m_arrIgnored.begin(), m_arrIgnored.end(), item) == m_arrIgnored.end())
+        m_arrIgnored.push_back(item);
+}
 
 void CModel::PreprocessFormula()
 {
     m_strWork = m_strFormula;
     ClearTerms();
+    m_arrIgnored.clear();
     while (!m_strWork.empty() && m_strWork.find('(') != std::string::npos)
         ExpandBracket();
     while (!m_strWork.empty() && m_strWork.find('.') != std::string::npos)
@@ -56,6 +82,9 @@ void CModel::PreprocessFormula()
         ExpandPeptideCodes();
     else
         ScanTerms(m_strWork);
+    // Nothing recognised: the typed text goes on whole and the tokenizer reports it.
+    if (m_arrTerms.empty())
+        m_arrIgnored.clear();
     JoinTerms();
 }
 
@@ -91,7 +120,8 @@ void CModel::ScanTermsTimes(const std::string& text, std::int64_t multiplier)
 void CModel::ScanText(const std::string& text, bool multiplied, std::int64_t multiplier)
 {
     FormulaTerm term;
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (IsUpper(c)) {
             if (term.count != 0) {
                 FinishTerm(term, multiplied, multiplier);
@@ -103,6 +133,10 @@ void CModel::ScanText(const std::string& text, bool multiplied, std::int64_t mul
             term.symbol += c;
         } else if (IsDigit(c)) {
             term.countText += c;
+        } else if (!IsSeparator(c)) {
+            const std::size_t length = CharLength(text, i);
+            NoteIgnored(text.substr(i, length));
+            i += length - 1;
         }
     }
     FinishTerm(term, multiplied, multiplier);
@@ -134,6 +168,10 @@ void CModel::ExpandGroup(const FormulaTerm& term)
             return;
         }
     }
+    if (!term.symbol.empty())
+        NoteIgnored(term.symbol);
+    else if (!term.countText.empty())
+        NoteIgnored(term.countText);
 }
 
 void CModel::ExpandBracket()
@@ -186,12 +224,18 @@ void CModel::ExpandPeptideCodes()
     const std::size_t first = m_strWork.find('-');
     const std::size_t last = m_strWork.rfind('-');
     for (std::size_t i = first + 1; i < last; ++i) {
-        for (int row = kOneLetterFirstRow; row < kGroupCount; ++row) {
+        bool found = false;
+        for (int row = kOneLetterFirstRow; row < kGroupCount && !found; ++row) {
             const char* code = kGroupTable[row].code;
             if (code[0] == m_strWork[i] && code[1] == '\0') {
                 ScanTerms(kGroupTable[row].formula);
-                break;
+                found = true;
             }
+        }
+        if (!found && !IsSeparator(m_strWork[i])) {
+            const std::size_t length = std::min(CharLength(m_strWork, i), last - i);
+            NoteIgnored(m_strWork.substr(i, length));
+            i += length - 1;
         }
     }
     ScanTerms(m_strWork.substr(0, first));

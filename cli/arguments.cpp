@@ -126,6 +126,9 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
     app.add_option("-o,--output", options.outputFile, "Write to FILE instead of standard output");
     app.add_flag("--electron-mass", options.electronMass,
                  "Correct m/z for the electron mass: (M - z*me)/z positive, (M + z*me)/z negative (z >= 1)");
+    app.add_flag("--strict", options.strict,
+                 "A symbol or character the formula reader would ignore (Xx in C6H6Xx) is an error:\n"
+                 "Formula Error: Unknown symbol Xx, and no rows for that formula");
     std::string sort;
     app.add_option("--sort", sort,
                    "Sort the result list as a column header click does: adduct, mz, intensity or pattern,\n"

@@ -39,6 +39,8 @@ struct CliOptions {
     std::string outputFile;
     std::vector<std::string> formulas;
     bool electronMass = false;
+    // An ignored symbol or character makes that formula an error.
+    bool strict = false;
     ResultSort sort;
     unsigned jobs = 1; // 0: one per core
 };

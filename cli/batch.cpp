@@ -85,6 +85,7 @@ void ApplySettings(const CliOptions& options, CModel& model)
     model.m_bShowDimer = options.dimer;
     model.m_bShowTrimer = options.trimer;
     model.m_bElectronMassCorrection = options.electronMass;
+    model.m_bStrictSymbols = options.strict;
 }
 
 } // namespace

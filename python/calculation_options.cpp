@@ -73,6 +73,7 @@ cli::CliOptions ToCliOptions(const KeywordOptions& keywords)
     options.dimer = keywords.dimer;
     options.trimer = keywords.trimer;
     options.electronMass = keywords.electronMass;
+    options.strict = keywords.strict;
     Check(cli::CheckTextLengths(options));
     if (!keywords.sort.is_none())
         Check(cli::SetSortKey(keywords.sort.cast<std::string>(), options));

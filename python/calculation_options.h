@@ -17,6 +17,7 @@ struct KeywordOptions {
     bool trimer = false;
     bool electronMass = false;
     pybind11::object sort;
+    bool strict = false;
 };
 
 // Raises ValueError with the command line's usage message for a bad value.

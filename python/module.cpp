@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 namespace py = pybind11;
@@ -27,6 +28,23 @@ std::string Trimmed(const std::string& text)
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Raised as quorvel.FormulaError: a strict run met input the reader ignores.
+class FormulaError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The first "Unknown symbol ..." message of a strict run that failed, if any.
+void ThrowStrictFailure(const cli::CliOptions& options, const CModel& model, const std::vector<cli::Message>& messages)
+{
+    if (!options.strict || model.m_arrIgnored.empty())
+        return;
+    for (const auto& message : messages) {
+        if (message.text.rfind("Unknown symbol ", 0) == 0)
+            throw FormulaError(message.text);
+    }
 }
 
 class Result {
@@ -69,6 +87,7 @@ public:
         m_model.m_messages.clear();
         cli::ApplyOptions(options, m_model);
         cli::CalculateFormula(m_model, options, formula, keep);
+        ThrowStrictFailure(options, m_model, m_model.m_messages);
         return Result(CopySnapshot(m_model, m_model.m_messages));
     }
 
@@ -84,14 +103,18 @@ Result CalculateOnce(const std::string& formula, const KeywordOptions& keywords)
     auto model = std::make_unique<cli::CRecordingModel>();
     cli::ApplyOptions(options, *model);
     cli::CalculateFormula(*model, options, formula, false);
+    ThrowStrictFailure(options, *model, model->m_messages);
     return Result(TakeSnapshot(*model, model->m_messages));
 }
 
 KeywordOptions Keywords(bool positive, py::object adducts, std::string other, py::object charge, py::object limit,
-                        bool dimer, bool trimer, bool electronMass, py::object sort)
+                        bool dimer, bool trimer, bool electronMass, py::object sort, bool strict)
 {
-    return {positive, std::move(adducts), std::move(other), std::move(charge), std::move(limit), dimer,
-            trimer,   electronMass,       std::move(sort)};
+    return {positive,         std::move(adducts),
+            std::move(other), std::move(charge),
+            std::move(limit), dimer,
+            trimer,           electronMass,
+            std::move(sort),  strict};
 }
 
 const char* kModuleDoc = R"(Isotope patterns of the ions of molecular formulas, as quorvel-cli computes them.
@@ -108,15 +131,21 @@ The calculation releases the GIL, so threads calculate in parallel.
 )";
 
 const char* kCalculateDoc = R"(calculate(formula, *, positive=False, adducts=(), other="D", charge=(1, 1),
-          limit="0.000001", dimer=False, trimer=False, electron_mass=False, sort=None) -> Result
+          limit="0.000001", dimer=False, trimer=False, electron_mass=False, sort=None,
+          strict=False) -> Result
 
 One calculation run, exactly as quorvel-cli runs it with the same options:
 positive (--positive), adducts (--adducts: names from H+, NH4+, Na+, K+, Other,
 -H, Cl-), other (--other), charge (--charge: an int or text, or a (from, to)
 pair of them, read as the dialog reads its boxes), limit (--limit: a float or
 the text), dimer, trimer, electron_mass (--electron-mass), sort (--sort: "mz",
-"intensity", "adduct" or "pattern", with ":desc" for descending).
+"intensity", "adduct" or "pattern", with ":desc" for descending), strict
+(--strict: a symbol the reader would ignore raises FormulaError).
 A bad option value raises ValueError; formula errors are messages of the result.
+
+>>> quorvel.calculate("C6H6Xx", strict=True)
+Traceback (most recent call last):
+quorvel.FormulaError: Unknown symbol Xx
 
 >>> quorvel.calculate("C6H6", adducts=["-H"], charge=(1, 2)).rows[0][:2]
 ('C6H6-2H', 38.01565)
@@ -140,6 +169,9 @@ PYBIND11_MODULE(quorvel, m)
 {
     m.doc() = kModuleDoc;
     m.attr("__version__") = quorvel::ProjectVersion();
+    py::register_exception<FormulaError>(m, "FormulaError", PyExc_ValueError).doc() =
+        "A strict calculation met a symbol the formula reader would ignore: "
+        "quorvel.calculate('C6H6Xx', strict=True) raises FormulaError('Unknown symbol Xx')";
 
     py::class_<Result>(m, "Result", R"(The result of one run.
 
@@ -185,14 +217,15 @@ rows: list of (adduct, mz, intensity, bar) in list order, e.g.
     m.def(
         "calculate",
         [](const std::string& formula, bool positive, py::object adducts, std::string other, py::object charge,
-           py::object limit, bool dimer, bool trimer, bool electronMass, py::object sort) {
-            return CalculateOnce(formula, Keywords(positive, std::move(adducts), std::move(other), std::move(charge),
-                                                   std::move(limit), dimer, trimer, electronMass, std::move(sort)));
+           py::object limit, bool dimer, bool trimer, bool electronMass, py::object sort, bool strict) {
+            return CalculateOnce(formula,
+                                 Keywords(positive, std::move(adducts), std::move(other), std::move(charge),
+                                          std::move(limit), dimer, trimer, electronMass, std::move(sort), strict));
         },
         kCalculateDoc, py::arg("formula"), py::kw_only(), py::arg("positive") = false, py::arg("adducts") = py::tuple(),
         py::arg("other") = "D", py::arg("charge") = py::make_tuple(1, 1), py::arg("limit") = "0.000001",
         py::arg("dimer") = false, py::arg("trimer") = false, py::arg("electron_mass") = false,
-        py::arg("sort") = py::none());
+        py::arg("sort") = py::none(), py::arg("strict") = false);
 
     py::class_<Calculator>(m, "Calculator", kCalculatorDoc)
         .def(py::init<>(), "A calculator with a fresh model: quorvel.Calculator()")
@@ -200,15 +233,15 @@ rows: list of (adduct, mz, intensity, bar) in list order, e.g.
             "calculate",
             [](Calculator& c, const std::string& formula, bool keep, bool positive, py::object adducts,
                std::string other, py::object charge, py::object limit, bool dimer, bool trimer, bool electronMass,
-               py::object sort) {
+               py::object sort, bool strict) {
                 return c.Calculate(formula, keep,
                                    Keywords(positive, std::move(adducts), std::move(other), std::move(charge),
-                                            std::move(limit), dimer, trimer, electronMass, std::move(sort)));
+                                            std::move(limit), dimer, trimer, electronMass, std::move(sort), strict));
             },
             "One run on this calculator's model; keep=True merges into the previous result (Keep ions):\n"
             "c.calculate('C6D6', positive=True, keep=True)",
             py::arg("formula"), py::kw_only(), py::arg("keep") = false, py::arg("positive") = false,
             py::arg("adducts") = py::tuple(), py::arg("other") = "D", py::arg("charge") = py::make_tuple(1, 1),
             py::arg("limit") = "0.000001", py::arg("dimer") = false, py::arg("trimer") = false,
-            py::arg("electron_mass") = false, py::arg("sort") = py::none());
+            py::arg("electron_mass") = false, py::arg("sort") = py::none(), py::arg("strict") = false);
 }

@@ -6,7 +6,7 @@ _quorvel_cli()
     _init_completion -n =: || return
 
     local options="--positive --negative --adducts --other --charge --limit --dimer --trimer
-        --keep --format --each --sort --electron-mass --jobs -j --from -o --output -h --help --version"
+        --keep --format --each --sort --electron-mass --strict --jobs -j --from -o --output -h --help --version"
     local file_options="--from|-o|--output"
     if [[ ${words[0]##*/} == quorvel-render ]]; then
         options+=" --picture --size --print-model --print-table"

@@ -164,3 +164,40 @@ def test_module_metadata_and_docstrings():
     for name in (quorvel, quorvel.calculate, quorvel.Calculator, quorvel.Calculator.calculate, quorvel.Result,
                  quorvel.Result.rows, quorvel.Result.report_text, quorvel.Result.to_pandas):
         assert name.__doc__ and (">>>" in name.__doc__ or ":" in name.__doc__)
+
+
+STRICT_RUNS = [
+    # (formula, the error's text, or None where a strict run is as a lenient one)
+    ("C6H6Xx", "Unknown symbol Xx"),
+    ("C6H6?", "Unknown symbol ?"),
+    ("-PXG-", "Unknown symbol X"),
+    ("C6H6", None),
+    ("Pro, Gly, Glu", None),
+    ("C\u2086H\u2086", None),
+]
+
+
+@pytest.mark.parametrize("formula,error", STRICT_RUNS)
+def test_strict_raises_formula_error_where_the_command_line_fails(formula, error):
+    status, tsv, err = cli("--format", "tsv", "--strict", "--positive", "--", formula)
+    lenient = quorvel.calculate(formula, positive=True)
+    assert lenient.rows and not lenient.messages
+    if error is None:
+        assert status == 0
+        assert quorvel.calculate(formula, positive=True, strict=True).rows == lenient.rows
+        assert quorvel.Calculator().calculate(formula, positive=True, strict=True).rows == lenient.rows
+        return
+    assert status == 1 and err.decode() == f"Formula Error: {error}\n"
+    assert tsv_rows(tsv) == []
+    with pytest.raises(quorvel.FormulaError, match=f"^{error.replace('?', '[?]')}$"):
+        quorvel.calculate(formula, positive=True, strict=True)
+    with pytest.raises(quorvel.FormulaError):
+        quorvel.Calculator().calculate(formula, positive=True, strict=True)
+
+
+def test_pasted_formula_gives_the_rows_of_its_ascii_form():
+    for pasted, ascii in [("C\u2086H\u2086", "C6H6"), ("CuSO4\u00b75H2O", "CuSO4.5H2O"),
+                          ("\uff23\uff16\uff28\uff16", "C6H6")]:
+        result = quorvel.calculate(pasted, positive=True, adducts=["H+"])
+        assert result.rows == quorvel.calculate(ascii, positive=True, adducts=["H+"]).rows
+        assert result.formula == ascii

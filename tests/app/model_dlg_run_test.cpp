@@ -169,10 +169,12 @@ private slots:
         Click(dlg, positive ? model_id::kPositive : model_id::kNegative); // a polarity click runs and reads the mode
         QCOMPARE(dlg.m_nRadioPos, positive ? 0 : 1);
         QCOMPARE(dlg.runs, 1);
+        // A box of the other polarity is greyed out: a click neither ticks it nor runs.
+        QCOMPARE(Button(dlg, box)->isEnabled(), runs);
         Click(dlg, box);
         // Counted, not seen in the list: a run with the same inputs would lose the user's sort unseen.
         QCOMPARE(dlg.runs, runs ? 2 : 1);
-        QVERIFY(Button(dlg, box)->isChecked());
+        QCOMPARE(Button(dlg, box)->isChecked(), runs);
         if (runs) {
             const char* label = box == model_id::kNaplus    ? "C6H6+Na"
                                 : box == model_id::kNH4plus ? "C6H6+NH4"

@@ -142,15 +142,15 @@ private slots:
                 order << widget->objectName().mid(3).toInt();
             widget = widget->nextInFocusChain();
         } while (widget != dlg.GetDlgItem(model_id::kFormula));
-        // The radio buttons are no tab stops; the hidden list box has no widget.
-        QCOMPARE(
-            order,
-            QList<int>({model_id::kFormula, model_id::kResults,    model_id::kCalculate,      model_id::kPrintTable,
-                        model_id::kSaveAs,  model_id::kCopy,       model_id::kIntensityLimit, model_id::kHplus,
-                        model_id::kNaplus,  model_id::kKplus,      model_id::kNH4plus,        model_id::kHminus,
-                        model_id::kClminus, model_id::kPrintModel, model_id::kChargeFrom,     model_id::kChargeTo,
-                        model_id::kHelp,    model_id::kKeepIons,   model_id::kPreferences,    model_id::kCopySpectrum,
-                        model_id::kOther,   model_id::kShowDimer,  model_id::kShowTrimer}));
+        // Of the radio buttons only the checked one is a tab stop; the hidden list box has no widget.
+        QCOMPARE(order, QList<int>({model_id::kFormula,        model_id::kResults,     model_id::kCalculate,
+                                    model_id::kPrintTable,     model_id::kSaveAs,      model_id::kCopy,
+                                    model_id::kIntensityLimit, model_id::kHplus,       model_id::kNaplus,
+                                    model_id::kKplus,          model_id::kNH4plus,     model_id::kHminus,
+                                    model_id::kClminus,        model_id::kPrintModel,  model_id::kNegative,
+                                    model_id::kChargeFrom,     model_id::kChargeTo,    model_id::kHelp,
+                                    model_id::kKeepIons,       model_id::kPreferences, model_id::kCopySpectrum,
+                                    model_id::kOther,          model_id::kShowDimer,   model_id::kShowTrimer}));
         QCOMPARE(dlg.focusWidget(), dlg.GetDlgItem(model_id::kFormula));
     }
 
@@ -213,10 +213,10 @@ private slots:
         QCOMPARE(ini.size(), std::size_t(3));
     }
 
-    void saveShortcutIsCtrlS()
+    void saveShortcutIsCtrlQ()
     {
         CTestModelDlg dlg;
-        QCOMPARE(dlg.SaveAndExitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(dlg.SaveAndExitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
         QVERIFY(dlg.actions().contains(dlg.SaveAndExitAction()));
     }
 
@@ -260,7 +260,8 @@ private slots:
         QStringList texts;
         for (QAction* action : dlg.actions())
             texts << action->text();
-        QCOMPARE(texts, QStringList({"Help on Quorvel calculator", "Preferences", "Save Settings and Exit"}));
+        QCOMPARE(texts, QStringList({"Help on Quorvel calculator", "Preferences", "Save Settings and Exit", "SaveAs",
+                                     "Print Table", "Electron Mass Correction"}));
     }
 
     void f1ShowsTheHelpBoxWithItsTexts()
@@ -291,7 +292,7 @@ private slots:
         QCOMPARE(dlg.CallTypes(), QStringList({"CAboutDlg", "CAboutDlg"}));
     }
 
-    void preferencesFromTheMenuChangeOnlyTheFile()
+    void preferencesFromTheMenuApplyAtOnce()
     {
         CTestModelDlg dlg;
         dlg.answer = [](QDialog& d) {
@@ -302,9 +303,9 @@ private slots:
         dlg.Open();
         dlg.actions().at(1)->trigger();
         QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg"}));
-        QCOMPARE(dlg.m_nLineThickness, 2);
-        QCOMPARE(dlg.SpectrumStyleNow().lineThickness, 2);
-        QCOMPARE(dlg.m_strOther, std::string("D"));
+        QCOMPARE(dlg.m_nLineThickness, 7);
+        QCOMPARE(dlg.SpectrumStyleNow().lineThickness, 7);
+        QCOMPARE(dlg.m_strOther, std::string("CH3"));
         const IniMap ini = ParseIni(ReadIni());
         QCOMPARE(ini.at("QUORVEL").at("LineThickness"), std::string("7"));
         QCOMPARE(ini.at("QUORVEL").at("Other"), std::string("CH3"));

@@ -345,3 +345,80 @@ TEST(CalculationRun, MergeEqualsThePlainScanOnSortedLists)
         }
     }
 }
+
+TEST(CalculationRun, PastedFormulaGivesTheRowsOfItsAsciiForm)
+{
+    const struct {
+        const char* pasted;
+        const char* ascii;
+    } cases[] = {
+        {"C\u2086H\u2086", "C6H6"},
+        {"CuSO4\u00B75H2O", "CuSO4.5H2O"},
+        {"CuSO4\u22C55H2O", "CuSO4.5H2O"},
+        {"\uFF23\uFF16\uFF28\uFF16", "C6H6"},
+        {"C10H22\uFF08OH\uFF09\u2083", "C10H22(OH)3"},
+        {"H\u2212PVG\u2013OH", "H-PVG-OH"},
+        {"Pro\u00A0Gly\u2009Glu", "Pro Gly Glu"},
+    };
+    for (const auto& c : cases) {
+        RunModel pasted;
+        SelectPositive(pasted, c.pasted, "1", "2");
+        pasted.RunCalculation();
+        RunModel ascii;
+        SelectPositive(ascii, c.ascii, "1", "2");
+        ascii.RunCalculation();
+        EXPECT_FALSE(ascii.Rows().empty()) << c.ascii;
+        EXPECT_EQ(pasted.Rows(), ascii.Rows()) << c.ascii;
+        EXPECT_EQ(pasted.m_strTypedFormula, c.ascii);
+        EXPECT_EQ(pasted.m_arrModelLines, ascii.m_arrModelLines) << c.ascii;
+        EXPECT_TRUE(pasted.messages.empty()) << c.ascii;
+    }
+}
+
+TEST(CalculationRun, StrictMakesIgnoredInputAFormulaError)
+{
+    const struct {
+        const char* formula;
+        std::vector<std::string> messages; // empty: the run is as without strict
+    } cases[] = {
+        {"C6H6Xx", {"Formula Error: Unknown symbol Xx"}},
+        {"C6H6XxQq", {"Formula Error: Unknown symbol Xx", "Formula Error: Unknown symbol Qq"}},
+        {"-PXG-", {"Formula Error: Unknown symbol X"}},
+        {"C6H6?", {"Formula Error: Unknown symbol ?"}},
+        {"C6H6", {}},
+        {"Pro, Gly, Glu", {}},
+        {"C\u2086H\u2086", {}},
+    };
+    for (const auto& c : cases) {
+        RunModel strict;
+        SelectPositive(strict, c.formula, "1", "1");
+        strict.m_bStrictSymbols = true;
+        strict.RunCalculation();
+        RunModel lenient;
+        SelectPositive(lenient, c.formula, "1", "1");
+        lenient.RunCalculation();
+        EXPECT_FALSE(lenient.Rows().empty()) << c.formula;
+        EXPECT_TRUE(lenient.messages.empty()) << c.formula;
+        if (c.messages.empty()) {
+            EXPECT_EQ(strict.Rows(), lenient.Rows()) << c.formula;
+            EXPECT_TRUE(strict.messages.empty()) << c.formula;
+        } else {
+            EXPECT_TRUE(strict.Rows().empty()) << c.formula;
+            EXPECT_EQ(strict.messages, c.messages) << c.formula;
+        }
+    }
+}
+
+TEST(CalculationRun, StrictFailureKeepsEarlierRowsOfAKeepIonsRun)
+{
+    RunModel model;
+    SelectPositive(model, "C6H6", "1", "1");
+    model.m_bStrictSymbols = true;
+    model.RunCalculation();
+    const auto before = model.Rows();
+    model.m_strFormula = "C6D6Xx";
+    model.m_bKeepIons = 1;
+    model.RunCalculation();
+    EXPECT_EQ(model.Rows(), before);
+    EXPECT_EQ(model.messages, std::vector<std::string>{"Formula Error: Unknown symbol Xx"});
+}

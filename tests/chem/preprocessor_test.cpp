@@ -153,3 +153,51 @@ TEST(Preprocessor, PathologicalInputEndsQuickly)
         groups += "(CH2)";
     EXPECT_EQ(Preprocess(groups), "C1000H2000");
 }
+
+TEST(Preprocessor, RecordsWhatItIgnoresWithoutChangingTheResult)
+{
+    const struct {
+        std::string typed;
+        std::string plain;
+        std::vector<std::string> ignored;
+    } cases[] = {
+        {"C6H5Xx", "C6H5", {"Xx"}},
+        {"C6H6Xx2Qq", "C6H6", {"Xx", "Qq"}},
+        {"XxC6H6Xx", "C6H6", {"Xx"}}, // each once
+        {"(CH3Xx)2", "C2H6", {"Xx"}},
+        {"C(C(CH3Xx)3)2", "C9H18", {"Xx"}},
+        {"CuSO4.5H2OXx", "H10O9CuS", {"Xx"}},
+        {"C6H6?", "C6H6", {"?"}},
+        {"C6H6\u00C5", "C6H6", {"\u00C5"}}, // a whole UTF-8 character
+        {"-PXG-", "C7H10N2O2", {"X"}},
+        {"-P?G-", "C7H10N2O2", {"?"}},
+        // separators and formula punctuation are not ignored input
+        {"Pro, Gly, Glu", "C12H17N3O5", {}},
+        {"-P-V-G-", "C12H19N3O3", {}},
+        {"C6H5-", "C6H5", {}},
+        {"((CH3)2", "C2H6", {}},
+        {"C12H25N2Cl2", "C12H25N2Cl2", {}},
+        // nothing recognised: the text goes on whole to the tokenizer
+        {"c6h6", "c6h6", {}},
+        {"Xx", "Xx", {}},
+    };
+    for (const auto& c : cases) {
+        TestModel model;
+        model.m_strFormula = c.typed;
+        model.PreprocessFormula();
+        EXPECT_EQ(model.m_strFormula, c.plain) << c.typed;
+        EXPECT_EQ(model.m_arrIgnored, c.ignored) << c.typed;
+        EXPECT_TRUE(model.messages.empty()) << c.typed;
+    }
+}
+
+TEST(Preprocessor, IgnoredListIsClearedByTheNextFormula)
+{
+    TestModel model;
+    model.m_strFormula = "C6H6Xx";
+    model.PreprocessFormula();
+    ASSERT_EQ(model.m_arrIgnored.size(), 1u);
+    model.m_strFormula = "C6H6";
+    model.PreprocessFormula();
+    EXPECT_TRUE(model.m_arrIgnored.empty());
+}

@@ -273,3 +273,64 @@ TEST_F(CliProcess, JsonWithoutEachIsOneDocumentOfTheLastRun)
 }
 )");
 }
+
+TEST_F(CliProcess, PastedFormulasGiveTheRowsOfTheirAsciiForm)
+{
+    const struct {
+        const char* pasted;
+        const char* ascii;
+    } cases[] = {
+        {"C\u2086H\u2086", "C6H6"},        {"CuSO4\u00B75H2O", "CuSO4.5H2O"},
+        {"CuSO4\u20225H2O", "CuSO4.5H2O"}, {"\uFF23\uFF16\uFF28\uFF16", "C6H6"},
+        {"\u2212PVG\u2212", "-PVG-"},      {"Pro\u00A0Gly\u3000Glu", "Pro Gly Glu"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> options = {"--positive", "--adducts", "H+,Na+", "--format", "tsv", "--"};
+        std::vector<std::string> pasted = options;
+        pasted.push_back(c.pasted);
+        std::vector<std::string> ascii = options;
+        ascii.push_back(c.ascii);
+        const Result p = Run(pasted);
+        const Result a = Run(ascii);
+        EXPECT_EQ(a.status, 0) << c.ascii;
+        EXPECT_GT(std::count(a.out.begin(), a.out.end(), '\n'), 2) << c.ascii;
+        EXPECT_EQ(p.status, 0) << c.ascii;
+        EXPECT_EQ(p.out, a.out) << c.ascii;
+        EXPECT_EQ(p.err, "") << c.ascii;
+    }
+}
+
+TEST_F(CliProcess, StrictMakesIgnoredSymbolsFormulaErrors)
+{
+    const struct {
+        std::vector<std::string> formulas;
+        const char* err;
+        int status;
+        const char* rowsOf; // the one formula whose rows are written, or "" for none
+    } cases[] = {
+        {{"C6H6Xx"}, "Formula Error: Unknown symbol Xx\n", 1, ""},
+        {{"C6H6Xx", "C6H6"}, "Formula Error: Unknown symbol Xx\n", 1, "C6H6"},
+        {{"C6H6?Qq"}, "Formula Error: Unknown symbol ?\nFormula Error: Unknown symbol Qq\n", 1, ""},
+        {{"C6H6"}, "", 0, "C6H6"},
+        {{"Pro, Gly"}, "", 0, "Pro, Gly"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--strict", "--positive", "--adducts", "H+", "--format", "tsv", "--each"};
+        args.insert(args.end(), c.formulas.begin(), c.formulas.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, c.status) << c.formulas[0];
+        EXPECT_EQ(r.err, c.err) << c.formulas[0];
+        std::string expected = "formula\tplain\tadduct\tmz\tintensity\n";
+        if (*c.rowsOf != '\0') {
+            const Result single = Run({"--positive", "--adducts", "H+", "--format", "tsv", c.rowsOf});
+            expected = single.out;
+        }
+        EXPECT_EQ(r.out, expected) << c.formulas[0];
+    }
+
+    // Without --strict the ignored symbol is dropped as before.
+    const Result lenient = Run({"--positive", "--format", "tsv", "C6H6Xx"});
+    EXPECT_EQ(lenient.status, 0);
+    EXPECT_EQ(lenient.err, "");
+    EXPECT_NE(lenient.out.find("C6H6Xx\tC6H6\tC6H6+\t78.046950\t"), std::string::npos);
+}
