@@ -1,6 +1,7 @@
 #include "output/model_drawing.h"
 
 #include "chem/number_text.h"
+#include "output/screen_dpi.h"
 #include "output/spectrum_peaks.h"
 
 #include <algorithm>
@@ -16,6 +17,14 @@ int Trunc(double value)
     int pixel = 0;
     ToPixel(value, pixel);
     return pixel;
+}
+
+// A text centred at x, moved inward where it would pass an edge of the page:
+// letters as wide as on screen can be wider than the margins.
+void CentredOnPage(CGdiCanvas& canvas, int x, int y, const std::string& text, int pageWidth)
+{
+    const int half = canvas.GetTextExtent(text).width() / 2;
+    canvas.TextOut(std::max(std::min(x, pageWidth - half), half), y, text);
 }
 
 } // namespace
@@ -34,6 +43,13 @@ QFont CreatePrintFont(const LogFont& logFont, int dpiY)
 {
     LogFont description = logFont;
     description.lfHeight = -MulDiv(dpiY, logFont.lfHeight, 72);
+    // The stored width is in screen pixels: it grows with the height, so the
+    // letters keep the proportions they have on screen.
+    const int screenHeight = CreateFontIndirect(logFont).pixelSize();
+    const int deviceHeight = CreateFontIndirect(description).pixelSize();
+    if (logFont.lfWidth > 0 && screenHeight > 0) {
+        description.lfWidth = MulDiv(logFont.lfWidth, deviceHeight, screenHeight);
+    }
     return CreateFontIndirect(description);
 }
 
@@ -47,7 +63,9 @@ void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& mod
 {
     const int W = page.width();
     const int H = page.height();
-    const SpectrumStyle& style = model.style;
+    // Pens are as wide on the page as on the screen.
+    SpectrumStyle style = model.style;
+    style.lineThickness = DevicePenWidth(model.style.lineThickness, dpiY, PrimaryScreenDpiY());
 
     canvas.SelectFont(DefaultDeviceFont(dpiY));
     canvas.SetTextColor(Qt::black);
@@ -94,7 +112,8 @@ void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& mod
         const int y = Trunc(static_cast<float>(Y0) - static_cast<float>(j) * s);
         canvas.MoveTo(X0, y);
         canvas.LineTo(a + 5, y);
-        canvas.TextOut(a - c, Trunc(static_cast<float>(Y0 - h / 2) - static_cast<float>(j) * s), ItoA(10 * j));
+        CentredOnPage(canvas, a - c, Trunc(static_cast<float>(Y0 - h / 2) - static_cast<float>(j) * s), ItoA(10 * j),
+                      W);
     }
     for (int j = 1; j <= 20; ++j) {
         const int y = Trunc(static_cast<float>(Y0) - static_cast<float>(j) * s * 0.5f);
@@ -110,7 +129,7 @@ void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& mod
     scales.m_dScaleX = xs;
     scales.m_dScaleY = ys;
 
-    canvas.TextOut(W - a, B, "m/z");
+    CentredOnPage(canvas, W - a, B, "m/z", W);
 
     const int O = model.spectrumLeft + a;
     float labelEnd = 0.0f;
@@ -125,7 +144,7 @@ void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& mod
         const std::string label = FormatFixed(static_cast<double>(v), 0);
         const QSize extent = canvas.GetTextExtent(label);
         if (static_cast<float>(extent.width()) + labelEnd < x) {
-            canvas.TextOut(Trunc(x), B - extent.height() / 2, label);
+            CentredOnPage(canvas, Trunc(x), B - extent.height() / 2, label, W);
             labelEnd = x + 4;
         }
     }
