@@ -1,6 +1,7 @@
 #include "output/model_drawing.h"
 
 #include "chem/number_text.h"
+#include "output/mass_range.h"
 #include "output/screen_dpi.h"
 #include "output/spectrum_peaks.h"
 
@@ -77,9 +78,9 @@ void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& mod
         return;
     }
     const CResultTable& rows = *model.rows;
-    const int n = rows.GetItemCount();
-    const int first = AtoI(rows.ItemText(0, 1));
-    const int last = AtoI(rows.ItemText(n - 1, 1));
+    const MassRange span = RowMassRange(rows, true);
+    const int first = span.first;
+    const int last = span.last;
     const long long range = static_cast<long long>(last) - first + 6;
     const int count = static_cast<int>(
         std::clamp<long long>(range, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -121,8 +122,8 @@ void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& mod
         canvas.LineTo(a + c / 2, y);
     }
 
-    // With the first row's integer m/z 6 or more above the last row's there is
-    // no mass range to scale: the axes stand, but no peak has a place.
+    // A range past int (masses near its limits) has nothing to scale: the
+    // axes stand, but no peak has a place.
     const bool haveRange = count > 0;
     const double xs = haveRange ? static_cast<double>(W - 2 * a - 2 * c) / count : 0.0;
     const double ys = P * 0.01;

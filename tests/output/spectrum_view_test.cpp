@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 using namespace quorvel;
@@ -91,8 +92,8 @@ private slots:
     void largeRangesThinTheMassTicks_data();
     void largeRangesThinTheMassTicks();
     void tickLabelsKeepTheirDistance();
-    void reversedRangeDrawsNoPeaks_data();
-    void reversedRangeDrawsNoPeaks();
+    void anyRowOrderSpansAllMasses_data();
+    void anyRowOrderSpansAllMasses();
     void emptyListDrawsNothing();
 };
 
@@ -316,35 +317,47 @@ void SpectrumViewTest::tickLabelsKeepTheirDistance()
     QCOMPARE(drawnX, expectedX);
 }
 
-void SpectrumViewTest::reversedRangeDrawsNoPeaks_data()
+void SpectrumViewTest::anyRowOrderSpansAllMasses_data()
 {
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("last");
-    QTest::newRow("N = 0") << "85.000000"
-                           << "79.054775";
-    QTest::newRow("N below 0") << "500.000000"
-                               << "79.054775";
+    QTest::addColumn<QStringList>("order"); // m/z texts of the rows, in list order
+    QTest::newRow("m/z ascending") << QStringList{"79.054775", "80.058130", "101.036719", "102.040074"};
+    QTest::newRow("m/z descending") << QStringList{"102.040074", "101.036719", "80.058130", "79.054775"};
+    QTest::newRow("by intensity") << QStringList{"80.058130", "102.040074", "79.054775", "101.036719"};
+    QTest::newRow("largest first, smallest last, masses 6 apart")
+        << QStringList{"102.040074", "79.054775", "101.036719", "80.058130"};
 }
 
-void SpectrumViewTest::reversedRangeDrawsNoPeaks()
+void SpectrumViewTest::anyRowOrderSpansAllMasses()
 {
-    QFETCH(QString, first);
-    QFETCH(QString, last);
-    const CResultTable rows = MakeRows(
-        {{"C6H6+Na", first.toStdString(), "100.000000", "*"}, {"C6H6+H", last.toStdString(), "100.000000", "*"}});
-    SpectrumScales scales;
-    scales.m_dScaleX = 12.5;
-    const Drawing drawing = Draw(rows, kFrame, scales);
-    QCOMPARE(scales.m_dScaleX, 0.0);
-    QVERIFY(MassTicks(drawing, kFrame).empty());
-    QVERIFY(Peaks(drawing, kFrame).empty());
-    QVERIFY(RecordingCanvas::Find(drawing.texts, "C6H6+H") == nullptr);
-    // Axes and the intensity scale still stand, all inside the frame.
-    QCOMPARE(drawing.lines.size(), std::size_t(2 + 11 + 10));
-    const QRect frame(QPoint(kFrame.left, kFrame.top), QPoint(kFrame.right, kFrame.bottom));
-    for (const DrawnLine& line : drawing.lines) {
-        QVERIFY(frame.contains(line.from) && frame.contains(line.to));
+    QFETCH(QStringList, order);
+    const std::map<QString, CResultTable::Row> byMass = {{"79.054775", {"C6H6+H", "79.054775", "100.000000", "*"}},
+                                                         {"80.058130", {"C6H6+H", "80.058130", "6.607512", "*"}},
+                                                         {"101.036719", {"C6H6+Na", "101.036719", "100.000000", "*"}},
+                                                         {"102.040074", {"C6H6+Na", "102.040074", "6.607512", "*"}}};
+    std::vector<CResultTable::Row> list;
+    for (const QString& mass : order) {
+        list.push_back(byMass.at(mass));
     }
+    CResultTable rows;
+    rows.AppendRows(std::move(list));
+    SpectrumScales scales;
+    const Drawing drawing = Draw(rows, kFrame, scales);
+
+    // Ticks from 78 to 106 and scale as for the rows in ascending order.
+    QCOMPARE(scales.m_dScaleX, 570.0 / (102 - 79 + 6));
+    const std::vector<DrawnLine> ticks = MassTicks(drawing, kFrame);
+    QCOMPARE(ticks.size(), std::size_t(29));
+    std::vector<int> peaks;
+    for (const DrawnLine& peak : Peaks(drawing, kFrame)) {
+        peaks.push_back(peak.from.x());
+    }
+    std::sort(peaks.begin(), peaks.end());
+    std::vector<int> expected;
+    for (const double m : {79.054775, 80.058130, 101.036719, 102.040074}) {
+        expected.push_back(static_cast<int>(27 + (m - 78) * scales.m_dScaleX));
+    }
+    QCOMPARE(peaks, expected);
+    QVERIFY(RecordingCanvas::Find(drawing.texts, "C6H6+Na") != nullptr);
 }
 
 void SpectrumViewTest::emptyListDrawsNothing()
