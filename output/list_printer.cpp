@@ -1,5 +1,7 @@
 #include "output/list_printer.h"
 
+#include "output/print_target.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPrintDialog>
@@ -119,11 +121,11 @@ bool CListPrinter::SelectPrinter(QWidget* owner)
 {
     const bool chosen =
         m_selectPrinter ? m_selectPrinter(*m_printer, owner) : RunListPrintDialog(*m_printer, owner, m_runDialog);
-    if (chosen) {
-        m_bHavePrinter = true;
+    if (!chosen) {
+        return false;
     }
-    // A cancelled dialog is no error of its own; PrintList then fails for want of a printer.
-    return true;
+    m_bHavePrinter = true;
+    return ConfirmReplacePrintFile(*m_printer, owner, m_runDialog);
 }
 
 void CListPrinter::AutoSizeColumns()
@@ -174,7 +176,8 @@ int CListPrinter::ScaleFontSize(int size) const
 
 bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
 {
-    if (!m_bHavePrinter && (!SelectPrinter(owner) || !m_bHavePrinter)) {
+    // Every print asks: a file chosen last time is not written over unseen.
+    if (!SelectPrinter(owner)) {
         return false;
     }
     if (m_hListCtrl == nullptr || !m_hListCtrl->HasHeader()) {

@@ -369,7 +369,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
     }
 
-    void printTableGivesPagesAndAsksOnce()
+    void printTableGivesPagesAndAsksEveryTime()
     {
         if (!HavePoppler())
             QSKIP("pdfinfo and pdftotext are needed");
@@ -386,14 +386,14 @@ private slots:
                                      "Intensity", "Isotope Pattern", "C6H6+(Na+)2", "101.036720", "Page : 1"})
             QVERIFY2(text.contains(QString::fromLatin1(expected)), expected);
 
-        // Enough rows for more pages: the second print goes to the same printer without asking.
+        // Enough rows for more pages: the second print shows its dialog again.
         Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C60"));
         Edit(dlg, model_id::kChargeTo)->setText(QStringLiteral("20"));
         Click(dlg, model_id::kCalculate);
         QVERIFY(dlg.m_listResults.GetItemCount() > 200);
         QFile::remove(path);
         Click(dlg, model_id::kPrintTable);
-        QCOMPARE(dlg.CallTypes(), QStringList{QStringLiteral("QPrintDialog")});
+        QCOMPARE(dlg.CallTypes(), (QStringList{QStringLiteral("QPrintDialog"), QStringLiteral("QPrintDialog")}));
         const int pages = PdfPages(path);
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
         const QString last =
@@ -401,6 +401,41 @@ private slots:
                                               QString::number(pages), path, QStringLiteral("-")});
         QVERIFY(last.contains(QStringLiteral("Page : %1").arg(pages)));
         QVERIFY(last.contains(QStringLiteral("Mass/charge")));
+    }
+
+    void printingOverAFileAsksFirst()
+    {
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.pdf"));
+        int answer = QMessageBox::No;
+        dlg.answer = [&](QDialog& dialog) {
+            if (qobject_cast<QMessageBox*>(&dialog))
+                return answer;
+            return PrintToPdf(dialog, path);
+        };
+        for (const int button : {model_id::kPrintModel, model_id::kPrintTable}) {
+            QFile::remove(path);
+            dlg.calls.clear();
+            answer = QMessageBox::No;
+            Click(dlg, button);
+            QCOMPARE(dlg.CallTypes(), QStringList{QStringLiteral("QPrintDialog")});
+            QVERIFY(QFile(path).resize(7));
+
+            // No: the file stays as it was.
+            Click(dlg, button);
+            QCOMPARE(dlg.calls.at(2).type, QStringLiteral("QMessageBox"));
+            QVERIFY(dlg.calls.at(2).text.contains(QStringLiteral("out.pdf")));
+            QCOMPARE(QFileInfo(path).size(), 7);
+
+            // Yes: printed over.
+            answer = QMessageBox::Yes;
+            dlg.calls.clear();
+            Click(dlg, button);
+            QCOMPARE(dlg.CallTypes(), (QStringList{QStringLiteral("QPrintDialog"), QStringLiteral("QMessageBox")}));
+            QVERIFY(QFileInfo(path).size() > 100);
+        }
     }
 
     void cancelledPrintTableSaysItFailed()

@@ -2,6 +2,7 @@
 #include "tests/output/output_testing.h"
 
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -43,6 +44,15 @@ public:
             chosen.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
             return true;
         };
+        // Answers the question before an existing file is printed over.
+        printer.m_runDialog = [this](QDialog& dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            if (box == nullptr) {
+                return int(QDialog::Rejected);
+            }
+            questions.push_back(box->text());
+            return int(replace ? QMessageBox::Yes : QMessageBox::No);
+        };
     }
 
     bool Print()
@@ -60,6 +70,8 @@ public:
     CListPrinter printer;
     int dialogs = 0;
     bool accept = true;
+    bool replace = false;
+    QStringList questions;
     std::vector<Message> messages;
 
 private:
@@ -103,7 +115,7 @@ class ListPrinterTest : public QObject {
 private slots:
     void init();
     void threePagesWithHeadingsAndFooters();
-    void secondPrintAsksNoDialog();
+    void everyPrintAsksBeforeReplacing();
     void cancelledDialogFails();
     void standardPrintDialog_data();
     void standardPrintDialog();
@@ -161,13 +173,31 @@ void ListPrinterTest::threePagesWithHeadingsAndFooters()
     QCOMPARE(rows, expected);
 }
 
-void ListPrinterTest::secondPrintAsksNoDialog()
+void ListPrinterTest::everyPrintAsksBeforeReplacing()
 {
     Fixture fixture(NumberedRows(5));
     QVERIFY(fixture.Print());
-    QVERIFY(QFile::remove(fixture.Path()));
+    QVERIFY(fixture.questions.isEmpty());
+    QFile file(fixture.Path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray first = file.readAll();
+    file.close();
+
+    // The second print shows its dialog; the file it names exists: No keeps it.
+    QVERIFY(!fixture.Print());
+    QCOMPARE(fixture.dialogs, 2);
+    QCOMPARE(fixture.questions.size(), 1);
+    QVERIFY2(fixture.questions[0].contains(QStringLiteral("table.pdf")), qPrintable(fixture.questions[0]));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), first);
+    file.close();
+
+    // Yes: printed over it.
+    fixture.replace = true;
+    QVERIFY(QFile(fixture.Path()).resize(0));
     QVERIFY(fixture.Print());
-    QCOMPARE(fixture.dialogs, 1);
+    QCOMPARE(fixture.dialogs, 3);
+    QCOMPARE(fixture.questions.size(), 2);
     QCOMPARE(PdfPageCount(fixture.Path()), 1);
     QVERIFY(PdfText(fixture.Path()).contains(QStringLiteral("R004")));
 }
