@@ -152,7 +152,7 @@ void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& mod
 
     canvas.SelectPen(MakePen(style.penColors[kIon0], style.lineThickness));
     if (haveRange) {
-        const PeakLayout layout{Y0, h, true};
+        const PeakLayout layout{Y0, h, true, SpectrumRect{0, 0, W, H}};
         DrawPeaks<float>(canvas, rows, style, layout, [&](double m, double intensity) {
             return PeakPlace<float>{static_cast<float>((m - static_cast<double>(x0) + 1) * xs + O),
                                     static_cast<float>(Y0 - intensity * ys)};

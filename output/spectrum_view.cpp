@@ -133,7 +133,7 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
     if (haveRange) {
         int baseline = 0;
         ToPixel(B - kAxisInset, baseline);
-        const PeakLayout layout{baseline, kMassLabelGap, false};
+        const PeakLayout layout{baseline, kMassLabelGap, false, rc};
         DrawPeaks<double>(canvas, rows, style, layout, [&](double m, double intensity) {
             return PeakPlace<double>{L + kAxisInset + (m - static_cast<double>(x0)) * scales.m_dScaleX,
                                      B - kAxisInset - intensity * scales.m_dScaleY};

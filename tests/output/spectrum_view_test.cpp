@@ -1,4 +1,7 @@
 #include "output/spectrum_view.h"
+
+#include "chem/model.h"
+#include "output/model_drawing.h"
 #include "tests/output/output_testing.h"
 
 #include <QImage>
@@ -76,6 +79,11 @@ QColor Rgb(ColorRef color)
     return ToQColor(color);
 }
 
+class InsulinModel : public CModel {
+protected:
+    void MessageBox(const std::string&, const std::string&) override {}
+};
+
 } // namespace
 
 class SpectrumViewTest : public QObject {
@@ -95,6 +103,8 @@ private slots:
     void anyRowOrderSpansAllMasses_data();
     void anyRowOrderSpansAllMasses();
     void emptyListDrawsNothing();
+    void manyChargeStatesKeepLabelsApart_data();
+    void manyChargeStatesKeepLabelsApart();
 };
 
 void SpectrumViewTest::oneRowPeakAxesAndLabels()
@@ -247,7 +257,28 @@ void SpectrumViewTest::overlappingBasePeakLabelsDrop()
     const bool overlaps = !(static_cast<int>(127.203625 + first->extent.width()) + 1 < x);
     QCOMPARE(overlaps, lower);
     QCOMPARE(second->at.x(), static_cast<int>(x + 2));
-    QCOMPARE(second->at.y(), lower ? 318 + second->extent.height() : 318);
+    if (!lower) {
+        QCOMPARE(second->at.y(), 318);
+        return;
+    }
+    // At least one line lower; further where the mass labels, too close to
+    // stand side by side, took that line.
+    QVERIFY(second->at.y() >= 318 + second->extent.height());
+    std::vector<QRect> boxes;
+    const std::string secondLabel = secondMass.left(7).toStdString();
+    for (const std::string& text :
+         {std::string("79.0548"), secondLabel, std::string("C6H6+H"), std::string("C6H6+Na")}) {
+        const DrawnText* label = RecordingCanvas::Find(drawing.texts, text);
+        QVERIFY2(label != nullptr, text.c_str());
+        const int left =
+            label->align == CGdiCanvas::kCenterTop ? label->at.x() - label->extent.width() / 2 : label->at.x();
+        boxes.emplace_back(left, label->at.y(), label->extent.width(), label->extent.height());
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            QVERIFY(!boxes[i].intersects(boxes[j]));
+        }
+    }
 }
 
 void SpectrumViewTest::largeRangesThinTheMassTicks_data()
@@ -368,6 +399,70 @@ void SpectrumViewTest::emptyListDrawsNothing()
     QVERIFY(drawing.texts.empty());
     QCOMPARE(scales.m_dScaleY, 0.0);
     QCOMPARE(scales.m_dScaleX, 7.5);
+}
+
+void SpectrumViewTest::manyChargeStatesKeepLabelsApart_data()
+{
+    QTest::addColumn<bool>("page");
+    QTest::addColumn<int>("width");
+    QTest::newRow("screen, first-start width") << false << 600;
+    QTest::newRow("screen, narrow") << false << 400;
+    QTest::newRow("screen, wide") << false << 2000;
+    QTest::newRow("copied picture") << true << 1600;
+}
+
+void SpectrumViewTest::manyChargeStatesKeepLabelsApart()
+{
+    QFETCH(bool, page);
+    QFETCH(int, width);
+    // Insulin with H+ at charges 1 to 5: five series, five base peaks, long labels.
+    InsulinModel insulin;
+    insulin.m_strFormula = "C257H383N65O77S6";
+    insulin.m_nRadioPos = 0;
+    insulin.m_bHplusCheck = 1;
+    insulin.m_strChargeFrom = "1";
+    insulin.m_strChargeTo = "5";
+    insulin.RunCalculation();
+    QVERIFY(insulin.m_listResults.GetItemCount() > 50);
+
+    const SpectrumRect frame{5, 300, 5 + width, 600};
+    const QSize pageSize(width, 1200);
+    QImage image(page ? pageSize : QSize(frame.right + 20, frame.bottom + 20), QImage::Format_RGB32);
+    QPainter painter(&image);
+    RecordingCanvas canvas(painter);
+    SpectrumScales scales;
+    if (page) {
+        const ModelDrawing model{&insulin.m_listResults, insulin.m_strFormula, insulin.m_strFormula, SpectrumStyle(),
+                                 5};
+        DrawModel(canvas, pageSize, 96, model, scales);
+    } else {
+        PaintSpectrum(canvas, frame, insulin.m_listResults, SpectrumStyle(), scales);
+    }
+    painter.end();
+    const QRect area =
+        page ? QRect(QPoint(0, 0), pageSize) : QRect(QPoint(frame.left, frame.top), QPoint(frame.right, frame.bottom));
+
+    std::vector<QRect> boxes;
+    int adducts = 0;
+    for (const DrawnText& text : canvas.texts) {
+        const bool isAdduct = text.text.starts_with("C257H383N65O77S6+");
+        const bool isMass = text.text.find('.') != std::string::npos;
+        if (!isAdduct && !isMass) {
+            continue;
+        }
+        adducts += isAdduct ? 1 : 0;
+        const int left = text.align == CGdiCanvas::kCenterTop ? text.at.x() - text.extent.width() / 2 : text.at.x();
+        const QRect box(left, text.at.y(), text.extent.width(), text.extent.height());
+        QVERIFY2(area.contains(box), text.text.c_str());
+        for (const QRect& other : boxes) {
+            QVERIFY2(!other.intersects(box), text.text.c_str());
+        }
+        boxes.push_back(box);
+    }
+    // Every series keeps its adduct label on the wider drawings.
+    if (width >= 1600) {
+        QCOMPARE(adducts, 5);
+    }
 }
 
 QUORVEL_OUTPUT_TEST_MAIN(SpectrumViewTest)
