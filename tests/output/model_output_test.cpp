@@ -127,6 +127,7 @@ private slots:
     void cancelledPrintDialogPrintsNothing();
     void printDialogIsHeldToPageOne();
     void printedPageKeepsTheScreenShape();
+    void svgLabelsSitWhereThePngHasThem();
 };
 
 void ModelOutputTest::pageLayoutOfOneRow()
@@ -400,6 +401,49 @@ void ModelOutputTest::printedPageKeepsTheScreenShape()
     for (const DrawnLine& line : canvas.lines) {
         QVERIFY2(line.width >= least, qPrintable(QString::number(line.width)));
     }
+}
+
+// Columns and rows that hold a strongly green pixel (the labels of the H+ series).
+QRect GreenBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > 160 && c.red() < 120 && c.blue() < 120) {
+                bounds = bounds.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    return bounds;
+}
+
+void ModelOutputTest::svgLabelsSitWhereThePngHasThem()
+{
+    const CResultTable rows = ThreeIons();
+    const ModelDrawing model{&rows, "C6H6", "C6H6", SpectrumStyle(), kSpectrumLeft};
+    SpectrumScales scales;
+    const ModelPicture picture = RenderModelPicture(model, kPage, kDpi, scales);
+    const QImage png = QImage::fromData(picture.png, "PNG").convertToFormat(QImage::Format_RGB32);
+    QImage svg(png.size(), QImage::Format_RGB32);
+    svg.fill(Qt::white);
+    QPainter painter(&svg);
+    QSvgRenderer(picture.svg).render(&painter);
+    painter.end();
+
+    // The green mass and adduct labels of C6H6+H cover the same columns in both.
+    const QRect inPng = GreenBounds(png);
+    const QRect inSvg = GreenBounds(svg);
+    QVERIFY(inPng.width() > 50);
+    const QString both = QStringLiteral("png %1..%2, svg %3..%4")
+                             .arg(inPng.left())
+                             .arg(inPng.right())
+                             .arg(inSvg.left())
+                             .arg(inSvg.right());
+    QVERIFY2(std::abs(inPng.left() - inSvg.left()) <= 2, qPrintable(both));
+    QVERIFY2(std::abs(inPng.right() - inSvg.right()) <= 2, qPrintable(both));
+    QVERIFY2(std::abs(inPng.top() - inSvg.top()) <= 2 && std::abs(inPng.bottom() - inSvg.bottom()) <= 2,
+             qPrintable(both));
 }
 
 QUORVEL_OUTPUT_TEST_MAIN(ModelOutputTest)
