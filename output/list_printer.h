@@ -100,6 +100,8 @@ private:
     void AutoSizeColumns();
     int GetColumnTextLength(int column) const;
     static int GetBandHeight(int fontHeight) { return fontHeight + 4; }
+    // The column rules' distance from the text: as far on paper as on screen.
+    int RuleGap() const;
     int PrintHeader(QPainter& dc, int y, const Fonts& fonts, const std::string& title);
     int PrintHeadings(QPainter& dc, int y, const Fonts& fonts, const std::vector<Column>& columns);
     int PrintRow(QPainter& dc, int bottom, int y, const Fonts& fonts, int row, const std::vector<Column>& columns,

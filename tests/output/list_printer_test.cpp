@@ -2,9 +2,13 @@
 #include "tests/output/output_testing.h"
 
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <string>
@@ -120,6 +124,7 @@ private slots:
     void standardPrintDialog_data();
     void standardPrintDialog();
     void emptyListPrintsNoPage();
+    void columnRulesKeepTheScreenGap();
     void unusableFontSizeFails_data();
     void unusableFontSizeFails();
     void rowTallerThanAPageIsPrintedOnce_data();
@@ -248,6 +253,66 @@ void ListPrinterTest::standardPrintDialog()
     QVERIFY(!offersPages);
     QCOMPARE(fixture.messages.size(), std::size_t(accepted ? 0 : 1));
     QCOMPARE(QFileInfo::exists(fixture.Path()), accepted);
+}
+
+// The page rendered at the printer's 600 dpi, in grey.
+QImage RenderedPage(const QString& pdf)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty()) {
+        return {};
+    }
+    const QString stem = pdf + QStringLiteral(".page");
+    QProcess::execute(tool, {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"),
+                             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
+    QImageReader::setAllocationLimit(0); // a whole page at 600 dpi
+    return QImageReader(stem + QStringLiteral(".png")).read().convertToFormat(QImage::Format_Grayscale8);
+}
+
+bool Dark(const QImage& image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 128;
+}
+
+void ListPrinterTest::columnRulesKeepTheScreenGap()
+{
+    Fixture fixture(NumberedRows(40));
+    QVERIFY(fixture.Print());
+    const QImage page = RenderedPage(fixture.Path());
+    if (page.isNull()) {
+        QSKIP("pdftoppm is not installed");
+    }
+    // The rules run unbroken down the rows: columns dark over a band of rows in
+    // the middle of the table.
+    const int top = page.height() / 4;
+    const int bottom = page.height() / 2;
+    std::vector<int> rules;
+    for (int x = 0; x < page.width(); ++x) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y) {
+            dark += Dark(page, x, y) ? 1 : 0;
+        }
+        if (dark > (bottom - top) * 95 / 100 && (rules.empty() || rules.back() != x - 1)) {
+            rules.push_back(x);
+        }
+    }
+    QCOMPARE(rules.size(), std::size_t(3));
+    // 2 screen pixels at 600 dpi on a 96 dpi screen: 12 printer pixels to the
+    // column's own left edge, so no glyph comes nearer than that.
+    const int gap = fixture.printer.ScaleFontSize(2);
+    QCOMPARE(gap, 12);
+    for (const int rule : rules) {
+        int nearest = page.width();
+        for (int y = top; y < bottom; ++y) {
+            for (int x = rule + 2; x < std::min(rule + 40, page.width()); ++x) {
+                if (Dark(page, x, y)) {
+                    nearest = std::min(nearest, x - rule);
+                    break;
+                }
+            }
+        }
+        QVERIFY2(nearest >= gap && nearest < gap + 12, qPrintable(QString::number(nearest)));
+    }
 }
 
 void ListPrinterTest::emptyListPrintsNoPage()
