@@ -84,7 +84,7 @@ public:
     quorvel::SpectrumStyle SpectrumStyleNow() const;
 
     quorvel::SpectrumRect m_rcSpectrum;
-    quorvel::SpectrumScales spectrumScales; // left by the latest drawing on any device, for the wheel
+    quorvel::SpectrumScales spectrumScales; // left by the latest drawing on screen, for the wheel
     quorvel::LogFont m_logFont;
     quorvel::ColorRef m_crFontColor = 0;
     quorvel::IonColors ionPenColors = {}; // the peak and axis pens: colours from the settings

@@ -76,7 +76,9 @@ void CModelDlg::OnCopySpec()
         return;
     const quorvel::ModelDrawing drawing{&m_listResults, m_strTypedFormula, m_strFormula, SpectrumStyleNow(),
                                         m_rcSpectrum.left};
-    quorvel::CopyModelPicture(*clipboard, drawing, shown->size(), qRound(shown->logicalDotsPerInchY()), spectrumScales);
+    // The picture's scales are its own: the wheel keeps working on the screen's.
+    quorvel::SpectrumScales pictureScales;
+    quorvel::CopyModelPicture(*clipboard, drawing, shown->size(), qRound(shown->logicalDotsPerInchY()), pictureScales);
 }
 
 void CModelDlg::OnPrintModel()
@@ -85,7 +87,8 @@ void CModelDlg::OnPrintModel()
     QPrinter printer(QPrinter::HighResolution);
     const quorvel::ModelDrawing drawing{&m_listResults, m_strTypedFormula, m_strFormula, SpectrumStyleNow(),
                                         m_rcSpectrum.left};
-    quorvel::PrintModel(printer, this, drawing, spectrumScales, [&runner](QPrinter& p, QWidget* owner) {
+    quorvel::SpectrumScales pageScales; // the page's own; the wheel keeps the screen's
+    quorvel::PrintModel(printer, this, drawing, pageScales, [&runner](QPrinter& p, QWidget* owner) {
         return quorvel::RunModelPrintDialog(p, owner, runner);
     });
 }

@@ -104,6 +104,22 @@ void CGdiCanvas::TextOut(int x, int y, std::string_view text)
     const int width = metrics.horizontalAdvance(string);
     const int left = (m_align == kCenterTop) ? x - width / 2 : x;
     m_painter.setPen(m_textColor);
+    const int stretch = m_font.stretch();
+    if (m_stretchByScaling && stretch != QFont::AnyStretch && stretch != QFont::Unstretched) {
+        QFont natural = m_font;
+        natural.setStretch(QFont::Unstretched);
+        const int naturalWidth = QFontMetrics(natural, m_painter.device()).horizontalAdvance(string);
+        if (naturalWidth > 0) {
+            m_painter.save();
+            m_painter.setFont(natural);
+            m_painter.translate(left, y + metrics.ascent());
+            m_painter.scale(static_cast<double>(width) / naturalWidth, 1.0);
+            m_painter.drawText(QPoint(0, 0), string);
+            m_painter.restore();
+            m_bounds = m_bounds.united(QRect(left, y, std::max(width, 1), metrics.height()));
+            return;
+        }
+    }
     m_painter.drawText(QPoint(left, y + metrics.ascent()), string);
     m_bounds = m_bounds.united(QRect(left, y, std::max(width, 1), metrics.height()));
 }

@@ -45,6 +45,10 @@ public:
     // Width and cell height of the text in the selected font on this device.
     QSize GetTextExtent(std::string_view text) const;
 
+    // Draws stretched text as unstretched text widened by the painter, for
+    // devices that drop a font's stretch (SVG).
+    void SetStretchByScaling(bool on) { m_stretchByScaling = on; }
+
     virtual void MoveTo(int x, int y);
     virtual void LineTo(int x, int y);
     virtual void TextOut(int x, int y, std::string_view text);
@@ -58,6 +62,7 @@ private:
     CanvasPen m_pen;
     QColor m_textColor = Qt::black;
     TextAlign m_align = kLeftTop;
+    bool m_stretchByScaling = false;
     QPoint m_position;
     QRect m_bounds;
 };

@@ -1,5 +1,7 @@
 #include "output/list_printer.h"
 
+#include "output/print_target.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPrintDialog>
@@ -14,6 +16,7 @@ namespace quorvel {
 namespace {
 
 constexpr ColorRef kConfiguredBandFill = 255; // pure red, whatever the profile says
+constexpr int kRuleGap = 2;                   // screen pixels between a column rule and the column's text
 
 // A rectangle given by its edges, right and bottom outside it.
 QRect EdgeRect(int left, int top, int right, int bottom)
@@ -119,11 +122,11 @@ bool CListPrinter::SelectPrinter(QWidget* owner)
 {
     const bool chosen =
         m_selectPrinter ? m_selectPrinter(*m_printer, owner) : RunListPrintDialog(*m_printer, owner, m_runDialog);
-    if (chosen) {
-        m_bHavePrinter = true;
+    if (!chosen) {
+        return false;
     }
-    // A cancelled dialog is no error of its own; PrintList then fails for want of a printer.
-    return true;
+    m_bHavePrinter = true;
+    return ConfirmReplacePrintFile(*m_printer, owner, m_runDialog);
 }
 
 void CListPrinter::AutoSizeColumns()
@@ -172,9 +175,15 @@ int CListPrinter::ScaleFontSize(int size) const
         std::clamp<long long>(scaled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+int CListPrinter::RuleGap() const
+{
+    return std::max(ScaleFontSize(kRuleGap), kRuleGap);
+}
+
 bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
 {
-    if (!m_bHavePrinter && (!SelectPrinter(owner) || !m_bHavePrinter)) {
+    // Every print asks: a file chosen last time is not written over unseen.
+    if (!SelectPrinter(owner)) {
         return false;
     }
     if (m_hListCtrl == nullptr || !m_hListCtrl->HasHeader()) {
@@ -298,7 +307,7 @@ int CListPrinter::PrintHeadings(QPainter& dc, int y, const Fonts& fonts, const s
                      Alignment(column.format));
         x += column.width;
         if (settings.CheckCS && i > 0) {
-            Line(dc, left - 2, y, left - 2, y + l + 10, 1);
+            Line(dc, left - RuleGap(), y, left - RuleGap(), y + l + 10, 1);
         }
     }
     Line(dc, 0, y + l, W, y + l, 3);
@@ -336,7 +345,7 @@ int CListPrinter::PrintRow(QPainter& dc, int bottom, int y, const Fonts& fonts, 
         DrawTextLine(dc, fonts.list, text, EdgeRect(x, y, x + column.width, y + l), Alignment(column.format));
         x += column.width;
         if (settings.CheckCS && i > 0) {
-            Line(dc, left - 2, y, left - 2, y + l + 6, 1);
+            Line(dc, left - RuleGap(), y, left - RuleGap(), y + l + 6, 1);
         }
     }
     if (settings.CheckLS) {

@@ -38,8 +38,9 @@ struct SpectrumGlobals {
 
 // Prints a report list as a paged table: header band with the title and the
 // model list box lines, column headings, rows, and a footer with the page
-// number and the job's date and time (UTC). Holds its printer from the first
-// print dialog that chose one to its end, so later prints ask nothing.
+// number and the job's date and time (UTC). Every print shows the print
+// dialog, which starts from the settings chosen last time; an existing output
+// file is replaced only when the user agrees.
 class CListPrinter {
 public:
     // The print dialog step: true when the user chose a printer. Tests replace it.
@@ -56,8 +57,8 @@ public:
     // Applies the options in the order OnInitDialog reads them.
     void Configure(const SpectrumGlobals& globals);
 
-    // Prints the list; false when there is no printer (the dialog was
-    // cancelled), no list, a font size that gives no font, or the job cannot start.
+    // Prints the list; false when the dialog was cancelled, the user would
+    // not replace the output file, there is no list, a font size that gives no font, or the job cannot start.
     bool PrintList(QWidget* owner, const std::string& title);
     // Orientation of the printer settings; false when there are none.
     bool SetOrientation(bool landscape);
@@ -99,6 +100,8 @@ private:
     void AutoSizeColumns();
     int GetColumnTextLength(int column) const;
     static int GetBandHeight(int fontHeight) { return fontHeight + 4; }
+    // The column rules' distance from the text: as far on paper as on screen.
+    int RuleGap() const;
     int PrintHeader(QPainter& dc, int y, const Fonts& fonts, const std::string& title);
     int PrintHeadings(QPainter& dc, int y, const Fonts& fonts, const std::vector<Column>& columns);
     int PrintRow(QPainter& dc, int bottom, int y, const Fonts& fonts, int row, const std::vector<Column>& columns,

@@ -1,6 +1,8 @@
 #include "output/model_drawing.h"
 
 #include "chem/number_text.h"
+#include "output/mass_range.h"
+#include "output/screen_dpi.h"
 #include "output/spectrum_peaks.h"
 
 #include <algorithm>
@@ -16,6 +18,14 @@ int Trunc(double value)
     int pixel = 0;
     ToPixel(value, pixel);
     return pixel;
+}
+
+// A text centred at x, moved inward where it would pass an edge of the page:
+// letters as wide as on screen can be wider than the margins.
+void CentredOnPage(CGdiCanvas& canvas, int x, int y, const std::string& text, int pageWidth)
+{
+    const int half = canvas.GetTextExtent(text).width() / 2;
+    canvas.TextOut(std::max(std::min(x, pageWidth - half), half), y, text);
 }
 
 } // namespace
@@ -34,6 +44,13 @@ QFont CreatePrintFont(const LogFont& logFont, int dpiY)
 {
     LogFont description = logFont;
     description.lfHeight = -MulDiv(dpiY, logFont.lfHeight, 72);
+    // The stored width is in screen pixels: it grows with the height, so the
+    // letters keep the proportions they have on screen.
+    const int screenHeight = CreateFontIndirect(logFont).pixelSize();
+    const int deviceHeight = CreateFontIndirect(description).pixelSize();
+    if (logFont.lfWidth > 0 && screenHeight > 0) {
+        description.lfWidth = MulDiv(logFont.lfWidth, deviceHeight, screenHeight);
+    }
     return CreateFontIndirect(description);
 }
 
@@ -47,7 +64,9 @@ void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& mod
 {
     const int W = page.width();
     const int H = page.height();
-    const SpectrumStyle& style = model.style;
+    // Pens are as wide on the page as on the screen.
+    SpectrumStyle style = model.style;
+    style.lineThickness = DevicePenWidth(model.style.lineThickness, dpiY, PrimaryScreenDpiY());
 
     canvas.SelectFont(DefaultDeviceFont(dpiY));
     canvas.SetTextColor(Qt::black);
@@ -59,9 +78,9 @@ void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& mod
         return;
     }
     const CResultTable& rows = *model.rows;
-    const int n = rows.GetItemCount();
-    const int first = AtoI(rows.ItemText(0, 1));
-    const int last = AtoI(rows.ItemText(n - 1, 1));
+    const MassRange span = RowMassRange(rows, true);
+    const int first = span.first;
+    const int last = span.last;
     const long long range = static_cast<long long>(last) - first + 6;
     const int count = static_cast<int>(
         std::clamp<long long>(range, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -94,8 +113,8 @@ void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& mod
         const int y = Trunc(static_cast<float>(Y0) - static_cast<float>(j) * s);
         canvas.MoveTo(X0, y);
         canvas.LineTo(a + 5, y);
-        canvas.TextOut(a - c, Trunc(static_cast<float>(Y0 - h / 2) - static_cast<float>(j) * s),
-                       ItoA(10 * std::int64_t{j}));
+        CentredOnPage(canvas, a - c, Trunc(static_cast<float>(Y0 - h / 2) - static_cast<float>(j) * s),
+                      ItoA(10 * std::int64_t{j}), W);
     }
     for (int j = 1; j <= 20; ++j) {
         const int y = Trunc(static_cast<float>(Y0) - static_cast<float>(j) * s * 0.5f);
@@ -103,15 +122,15 @@ void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& mod
         canvas.LineTo(a + c / 2, y);
     }
 
-    // With the first row's integer m/z 6 or more above the last row's there is
-    // no mass range to scale: the axes stand, but no peak has a place.
+    // A range past int (masses near its limits) has nothing to scale: the
+    // axes stand, but no peak has a place.
     const bool haveRange = count > 0;
     const double xs = haveRange ? static_cast<double>(W - 2 * a - 2 * c) / count : 0.0;
     const double ys = P * 0.01;
     scales.m_dScaleX = xs;
     scales.m_dScaleY = ys;
 
-    canvas.TextOut(W - a, B, "m/z");
+    CentredOnPage(canvas, W - a, B, "m/z", W);
 
     const int O = model.spectrumLeft + a;
     float labelEnd = 0.0f;
@@ -126,14 +145,14 @@ void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& mod
         const std::string label = FormatFixed(static_cast<double>(v), 0);
         const QSize extent = canvas.GetTextExtent(label);
         if (static_cast<float>(extent.width()) + labelEnd < x) {
-            canvas.TextOut(Trunc(x), B - extent.height() / 2, label);
+            CentredOnPage(canvas, Trunc(x), B - extent.height() / 2, label, W);
             labelEnd = x + 4;
         }
     }
 
     canvas.SelectPen(MakePen(style.penColors[kIon0], style.lineThickness));
     if (haveRange) {
-        const PeakLayout layout{Y0, h, true};
+        const PeakLayout layout{Y0, h, true, SpectrumRect{0, 0, W, H}};
         DrawPeaks<float>(canvas, rows, style, layout, [&](double m, double intensity) {
             return PeakPlace<float>{static_cast<float>((m - static_cast<double>(x0) + 1) * xs + O),
                                     static_cast<float>(Y0 - intensity * ys)};

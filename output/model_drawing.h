@@ -25,14 +25,16 @@ struct ModelDrawing {
 // own: Liberation Sans (metric twin of Arial) at 10 points for dpiY.
 QFont DefaultDeviceFont(int dpiY);
 
-// m_pPrintFont: the spectrum font with its height read as points at dpiY; the
-// character width stays in pixels.
+// m_pPrintFont: the spectrum font with its height read as points at dpiY and
+// its character width grown in the same proportion, so the letters keep their
+// on-screen shape.
 QFont CreatePrintFont(const LogFont& logFont, int dpiY);
 
 // The spectrum laid out over a whole page of page.width() x page.height()
 // device pixels at dpiY dots per inch: the two model text lines, axes and
 // scales, one line per row and the labels of 100 % peaks. Draws nothing when
-// there are no rows. Leaves its scales in scales, which the wheel then uses.
+// there are no rows. Pen widths grow from the screen's resolution to dpiY.
+// Leaves the page's scales in scales.
 void DrawModel(QPainter& painter, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales);
 void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales);
 

@@ -24,11 +24,13 @@ QRect DrawnArea(const ModelDrawing& model, QSize screenSize, int screenDpiY, Spe
 }
 
 void DrawShifted(QPaintDevice& device, const QRect& area, const ModelDrawing& model, QSize screenSize, int screenDpiY,
-                 SpectrumScales& scales)
+                 SpectrumScales& scales, bool stretchByScaling)
 {
     QPainter painter(&device);
     painter.translate(-area.topLeft());
-    DrawModel(painter, screenSize, screenDpiY, model, scales);
+    CGdiCanvas canvas(painter);
+    canvas.SetStretchByScaling(stretchByScaling);
+    DrawModel(canvas, screenSize, screenDpiY, model, scales);
 }
 
 } // namespace
@@ -49,7 +51,8 @@ ModelPicture RenderModelPicture(const ModelDrawing& model, QSize screenSize, int
     generator.setSize(area.size());
     generator.setViewBox(QRect(QPoint(0, 0), area.size()));
     generator.setTitle(QStringLiteral("Quorvel Isotope Model"));
-    DrawShifted(generator, area, model, screenSize, screenDpiY, scales);
+    // SVG readers ignore a font's stretch: the text is widened by a transform instead.
+    DrawShifted(generator, area, model, screenSize, screenDpiY, scales, true);
     svgBuffer.close();
 
     QImage image(area.size(), QImage::Format_ARGB32);
@@ -57,7 +60,7 @@ ModelPicture RenderModelPicture(const ModelDrawing& model, QSize screenSize, int
     const int dotsPerMeter = static_cast<int>(std::lround(screenDpiY * kInchesPerMeter));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
-    DrawShifted(image, area, model, screenSize, screenDpiY, scales);
+    DrawShifted(image, area, model, screenSize, screenDpiY, scales, false);
     QBuffer pngBuffer(&picture.png);
     pngBuffer.open(QIODevice::WriteOnly);
     image.save(&pngBuffer, "PNG");

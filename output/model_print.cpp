@@ -1,5 +1,7 @@
 #include "output/model_print.h"
 
+#include "output/print_target.h"
+
 #include <QPainter>
 #include <QPrintDialog>
 
@@ -12,7 +14,7 @@ bool RunModelPrintDialog(QPrinter& printer, QWidget* parent, const DialogRunner&
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setMinMax(1, 1);
     dialog.setFromTo(1, 1);
-    return RunDialog(dialog, runner) == QDialog::Accepted;
+    return RunDialog(dialog, runner) == QDialog::Accepted && ConfirmReplacePrintFile(printer, parent, runner);
 }
 
 bool PrintModel(QPrinter& printer, QWidget* parent, const ModelDrawing& model, SpectrumScales& scales,

@@ -13,7 +13,8 @@ namespace quorvel {
 // The print dialog step: true when the user chose to print. Tests replace it.
 using PrintDialogStep = std::function<bool(QPrinter& printer, QWidget* parent)>;
 
-// The standard print dialog with the page range held at 1 to 1.
+// The standard print dialog with the page range held at 1 to 1; an existing
+// output file is replaced only when the user agrees.
 bool RunModelPrintDialog(QPrinter& printer, QWidget* parent, const DialogRunner& runner = {});
 
 // Print Model: the dialog, then one page (document "test") with DrawModel on

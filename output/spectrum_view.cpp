@@ -1,6 +1,7 @@
 #include "output/spectrum_view.h"
 
 #include "chem/number_text.h"
+#include "output/mass_range.h"
 #include "output/spectrum_peaks.h"
 
 #include <algorithm>
@@ -69,8 +70,9 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
     if (n == 0) {
         return;
     }
-    const int a = AtoI(rows.ItemText(0, 1));
-    const int b = AtoI(rows.ItemText(n - 1, 1));
+    const MassRange span = RowMassRange(rows);
+    const int a = span.first;
+    const int b = span.last;
     const int count = RangeCount(a, b);
     const double L = rc.left;
     const double T = rc.top;
@@ -102,8 +104,8 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
 
     Text(canvas, R - dd.width(), B - dd.height(), "m/z");
 
-    // With the first row's integer m/z 6 or more above the last row's there is
-    // no mass range to scale: the axes stand, but no peak has a place.
+    // A range past int (masses near its limits) has nothing to scale: the
+    // axes stand, but no peak has a place.
     const bool haveRange = count > 0;
     scales.m_dScaleX = haveRange ? (R - L - kMassRoom) / count : 0.0;
     scales.m_dScaleY = (B - T - kIntensityRoom) * 0.01;
@@ -131,7 +133,7 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
     if (haveRange) {
         int baseline = 0;
         ToPixel(B - kAxisInset, baseline);
-        const PeakLayout layout{baseline, kMassLabelGap, false};
+        const PeakLayout layout{baseline, kMassLabelGap, false, rc};
         DrawPeaks<double>(canvas, rows, style, layout, [&](double m, double intensity) {
             return PeakPlace<double>{L + kAxisInset + (m - static_cast<double>(x0)) * scales.m_dScaleX,
                                      B - kAxisInset - intensity * scales.m_dScaleY};

@@ -11,9 +11,10 @@ namespace quorvel {
 // The on-screen stick spectrum, drawn from the rows in list order inside
 // rcSpectrum (client pixels): axes, ticks and labels, one line per row in
 // its class's pen, and the mass and adduct labels of every 100 % peak.
-// Call from the dialog's paintEvent on a painter of the dialog. Writes
+// The mass axis spans the smallest to the largest m/z of the rows, in any row
+// order. Call from the dialog's paintEvent on a painter of the dialog. Writes
 // scales (m_dScaleY is 0 when there are no rows; m_dScaleX is kept then,
-// and set to 0 when the first and last rows give no mass range).
+// and set to 0 when the masses give no usable range).
 void PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
                    const SpectrumStyle& style, SpectrumScales& scales);
 void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rcSpectrum, const CResultTable& rows,

@@ -1,6 +1,7 @@
 #include "output/spectrum_wheel.h"
 
 #include "chem/number_text.h"
+#include "output/mass_range.h"
 
 #include <cmath>
 #include <string>
@@ -14,7 +15,7 @@ bool RescaleOnWheel(CResultTable& rows, int pointerX, int delta, const SpectrumR
     if (n == 0 || delta == 0 || !std::isfinite(scales.m_dScaleX) || scales.m_dScaleX <= 0.0) {
         return false;
     }
-    const int a = AtoI(rows.ItemText(0, 1));
+    const int a = RowMassRange(rows).first;
     const double p =
         (static_cast<double>(a) - 1) + (static_cast<double>(pointerX) - rcSpectrum.left - 22) / scales.m_dScaleX;
     if (!std::isfinite(p)) {

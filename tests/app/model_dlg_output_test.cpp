@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -76,7 +77,11 @@ QImage Painted(CModelDlg& dlg)
 // x of a row's peak line as the on-screen drawing places it.
 int PeakX(const CModelDlg& dlg, int row)
 {
-    const double x0 = std::atoi(dlg.m_listResults.GetItemText(0, 1).c_str()) - 1;
+    // The axis starts one below the smallest integer m/z, whatever the row order.
+    int smallest = std::atoi(dlg.m_listResults.GetItemText(0, 1).c_str());
+    for (int r = 1; r < dlg.m_listResults.GetItemCount(); ++r)
+        smallest = std::min(smallest, std::atoi(dlg.m_listResults.GetItemText(r, 1).c_str()));
+    const double x0 = smallest - 1;
     const double m = std::atof(dlg.m_listResults.GetItemText(row, 1).c_str());
     return static_cast<int>(dlg.m_rcSpectrum.left + 22 + (m - x0) * dlg.spectrumScales.m_dScaleX);
 }
@@ -115,6 +120,20 @@ int PdfPages(const QString& path)
         if (line.startsWith(QStringLiteral("Pages:")))
             return line.mid(6).trimmed().toInt();
     return -1;
+}
+
+void ClickHeader(CModelDlg& dlg, int column)
+{
+    QHeaderView* header = dlg.ResultsCtrl()->horizontalHeader();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+void TurnWheel(CModelDlg& dlg, const QPointF& at, int delta)
+{
+    QWheelEvent wheel(at, dlg.mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(&dlg, &wheel);
 }
 
 bool HavePoppler()
@@ -190,6 +209,53 @@ private slots:
         const int x = PeakX(dlg, na);
         QCOMPARE(CountInColumn(after, x, top, top + 10, qRgb(255, 0, 0)), 0);
         QVERIFY(CountInColumn(before, x, top, top + 10, qRgb(255, 0, 0)) > 0);
+    }
+
+    void peaksStayAfterSortingByAnyColumn()
+    {
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg);
+        const QImage ascending = Painted(dlg);
+        const double scale = dlg.spectrumScales.m_dScaleX;
+        // Intensity up, intensity down, then m/z twice: up, and down.
+        for (const int column : {2, 2, 1, 1}) {
+            ClickHeader(dlg, column);
+            const QImage image = Painted(dlg);
+            QCOMPARE(dlg.spectrumScales.m_dScaleX, scale);
+            const int top = dlg.m_rcSpectrum.top + 18;
+            const int base = dlg.m_rcSpectrum.bottom - 22;
+            const int h = RowOf(dlg, "C6H6+H");
+            const int na = RowOf(dlg, "C6H6+Na");
+            QVERIFY(CountInColumn(image, PeakX(dlg, h), top, base, qRgb(0, 0, 255)) > (base - top) * 9 / 10);
+            QVERIFY(CountInColumn(image, PeakX(dlg, na), top, base, qRgb(255, 0, 0)) > (base - top) * 9 / 10);
+        }
+        const double last = std::atof(dlg.m_listResults.GetItemText(dlg.m_listResults.GetItemCount() - 1, 1).c_str());
+        QVERIFY(last < std::atof(dlg.m_listResults.GetItemText(0, 1).c_str()));
+    }
+
+    void wheelAfterPrintingActsOnTheScreen()
+    {
+        if (!HavePoppler())
+            QSKIP("pdfinfo and pdftotext are needed");
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg);
+        Painted(dlg);
+        const SpectrumScales screen = dlg.spectrumScales;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("model.pdf"));
+        dlg.answer = [&](QDialog& dialog) { return PrintToPdf(dialog, path); };
+        Click(dlg, model_id::kPrintModel);
+        QCOMPARE(PdfPages(path), 1);
+        Click(dlg, model_id::kCopySpectrum);
+        QCOMPARE(dlg.spectrumScales.m_dScaleX, screen.m_dScaleX);
+        QCOMPARE(dlg.spectrumScales.m_dScaleY, screen.m_dScaleY);
+
+        // Just left of the sodium base peak as the screen shows it: that series falls, H+ stays.
+        const int na = RowOf(dlg, "C6H6+Na");
+        const int h = RowOf(dlg, "C6H6+H");
+        TurnWheel(dlg, QPointF(PeakX(dlg, na) - 3, dlg.m_rcSpectrum.bottom - 40), 120);
+        QCOMPARE(QString::fromStdString(dlg.m_listResults.GetItemText(na, 2)), QStringLiteral("      90.909091"));
+        QVERIFY(dlg.m_listResults.GetItemText(h, 2).find("100.") == 0);
     }
 
     void saveAsWritesTheReport()
@@ -274,8 +340,8 @@ private slots:
         png = png.convertToFormat(QImage::Format_RGB32);
         QVERIFY(CountInRect(png, png.rect(), qRgb(255, 0, 0)) > 50);
         QVERIFY(CountInRect(png, png.rect(), qRgb(0, 0, 255)) > 50);
-        // The picture leaves its own scales for the wheel, as the printed one does.
-        QVERIFY(dlg.spectrumScales.m_dScaleX != screenScale);
+        // The picture keeps its scales to itself: the wheel goes on with the screen's.
+        QCOMPARE(dlg.spectrumScales.m_dScaleX, screenScale);
     }
 
     void printModelPrintsOnePage()
@@ -303,7 +369,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
     }
 
-    void printTableGivesPagesAndAsksOnce()
+    void printTableGivesPagesAndAsksEveryTime()
     {
         if (!HavePoppler())
             QSKIP("pdfinfo and pdftotext are needed");
@@ -320,14 +386,14 @@ private slots:
                                      "Intensity", "Isotope Pattern", "C6H6+(Na+)2", "101.036720", "Page : 1"})
             QVERIFY2(text.contains(QString::fromLatin1(expected)), expected);
 
-        // Enough rows for more pages: the second print goes to the same printer without asking.
+        // Enough rows for more pages: the second print shows its dialog again.
         Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C60"));
         Edit(dlg, model_id::kChargeTo)->setText(QStringLiteral("20"));
         Click(dlg, model_id::kCalculate);
         QVERIFY(dlg.m_listResults.GetItemCount() > 200);
         QFile::remove(path);
         Click(dlg, model_id::kPrintTable);
-        QCOMPARE(dlg.CallTypes(), QStringList{QStringLiteral("QPrintDialog")});
+        QCOMPARE(dlg.CallTypes(), (QStringList{QStringLiteral("QPrintDialog"), QStringLiteral("QPrintDialog")}));
         const int pages = PdfPages(path);
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
         const QString last =
@@ -335,6 +401,41 @@ private slots:
                                               QString::number(pages), path, QStringLiteral("-")});
         QVERIFY(last.contains(QStringLiteral("Page : %1").arg(pages)));
         QVERIFY(last.contains(QStringLiteral("Mass/charge")));
+    }
+
+    void printingOverAFileAsksFirst()
+    {
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.pdf"));
+        int answer = QMessageBox::No;
+        dlg.answer = [&](QDialog& dialog) {
+            if (qobject_cast<QMessageBox*>(&dialog))
+                return answer;
+            return PrintToPdf(dialog, path);
+        };
+        for (const int button : {model_id::kPrintModel, model_id::kPrintTable}) {
+            QFile::remove(path);
+            dlg.calls.clear();
+            answer = QMessageBox::No;
+            Click(dlg, button);
+            QCOMPARE(dlg.CallTypes(), QStringList{QStringLiteral("QPrintDialog")});
+            QVERIFY(QFile(path).resize(7));
+
+            // No: the file stays as it was.
+            Click(dlg, button);
+            QCOMPARE(dlg.calls.at(2).type, QStringLiteral("QMessageBox"));
+            QVERIFY(dlg.calls.at(2).text.contains(QStringLiteral("out.pdf")));
+            QCOMPARE(QFileInfo(path).size(), 7);
+
+            // Yes: printed over.
+            answer = QMessageBox::Yes;
+            dlg.calls.clear();
+            Click(dlg, button);
+            QCOMPARE(dlg.CallTypes(), (QStringList{QStringLiteral("QPrintDialog"), QStringLiteral("QMessageBox")}));
+            QVERIFY(QFileInfo(path).size() > 100);
+        }
     }
 
     void cancelledPrintTableSaysItFailed()

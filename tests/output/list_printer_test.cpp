@@ -2,8 +2,13 @@
 #include "tests/output/output_testing.h"
 
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QMessageBox>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <string>
@@ -43,6 +48,15 @@ public:
             chosen.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
             return true;
         };
+        // Answers the question before an existing file is printed over.
+        printer.m_runDialog = [this](QDialog& dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            if (box == nullptr) {
+                return int(QDialog::Rejected);
+            }
+            questions.push_back(box->text());
+            return int(replace ? QMessageBox::Yes : QMessageBox::No);
+        };
     }
 
     bool Print()
@@ -60,6 +74,8 @@ public:
     CListPrinter printer;
     int dialogs = 0;
     bool accept = true;
+    bool replace = false;
+    QStringList questions;
     std::vector<Message> messages;
 
 private:
@@ -103,11 +119,12 @@ class ListPrinterTest : public QObject {
 private slots:
     void init();
     void threePagesWithHeadingsAndFooters();
-    void secondPrintAsksNoDialog();
+    void everyPrintAsksBeforeReplacing();
     void cancelledDialogFails();
     void standardPrintDialog_data();
     void standardPrintDialog();
     void emptyListPrintsNoPage();
+    void columnRulesKeepTheScreenGap();
     void unusableFontSizeFails_data();
     void unusableFontSizeFails();
     void rowTallerThanAPageIsPrintedOnce_data();
@@ -161,13 +178,31 @@ void ListPrinterTest::threePagesWithHeadingsAndFooters()
     QCOMPARE(rows, expected);
 }
 
-void ListPrinterTest::secondPrintAsksNoDialog()
+void ListPrinterTest::everyPrintAsksBeforeReplacing()
 {
     Fixture fixture(NumberedRows(5));
     QVERIFY(fixture.Print());
-    QVERIFY(QFile::remove(fixture.Path()));
+    QVERIFY(fixture.questions.isEmpty());
+    QFile file(fixture.Path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray first = file.readAll();
+    file.close();
+
+    // The second print shows its dialog; the file it names exists: No keeps it.
+    QVERIFY(!fixture.Print());
+    QCOMPARE(fixture.dialogs, 2);
+    QCOMPARE(fixture.questions.size(), 1);
+    QVERIFY2(fixture.questions[0].contains(QStringLiteral("table.pdf")), qPrintable(fixture.questions[0]));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), first);
+    file.close();
+
+    // Yes: printed over it.
+    fixture.replace = true;
+    QVERIFY(QFile(fixture.Path()).resize(0));
     QVERIFY(fixture.Print());
-    QCOMPARE(fixture.dialogs, 1);
+    QCOMPARE(fixture.dialogs, 3);
+    QCOMPARE(fixture.questions.size(), 2);
     QCOMPARE(PdfPageCount(fixture.Path()), 1);
     QVERIFY(PdfText(fixture.Path()).contains(QStringLiteral("R004")));
 }
@@ -218,6 +253,66 @@ void ListPrinterTest::standardPrintDialog()
     QVERIFY(!offersPages);
     QCOMPARE(fixture.messages.size(), std::size_t(accepted ? 0 : 1));
     QCOMPARE(QFileInfo::exists(fixture.Path()), accepted);
+}
+
+// The page rendered at the printer's 600 dpi, in grey.
+QImage RenderedPage(const QString& pdf)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty()) {
+        return {};
+    }
+    const QString stem = pdf + QStringLiteral(".page");
+    QProcess::execute(tool, {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"),
+                             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
+    QImageReader::setAllocationLimit(0); // a whole page at 600 dpi
+    return QImageReader(stem + QStringLiteral(".png")).read().convertToFormat(QImage::Format_Grayscale8);
+}
+
+bool Dark(const QImage& image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 128;
+}
+
+void ListPrinterTest::columnRulesKeepTheScreenGap()
+{
+    Fixture fixture(NumberedRows(40));
+    QVERIFY(fixture.Print());
+    const QImage page = RenderedPage(fixture.Path());
+    if (page.isNull()) {
+        QSKIP("pdftoppm is not installed");
+    }
+    // The rules run unbroken down the rows: columns dark over a band of rows in
+    // the middle of the table.
+    const int top = page.height() / 4;
+    const int bottom = page.height() / 2;
+    std::vector<int> rules;
+    for (int x = 0; x < page.width(); ++x) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y) {
+            dark += Dark(page, x, y) ? 1 : 0;
+        }
+        if (dark > (bottom - top) * 95 / 100 && (rules.empty() || rules.back() != x - 1)) {
+            rules.push_back(x);
+        }
+    }
+    QCOMPARE(rules.size(), std::size_t(3));
+    // 2 screen pixels at 600 dpi on a 96 dpi screen: 12 printer pixels to the
+    // column's own left edge, so no glyph comes nearer than that.
+    const int gap = fixture.printer.ScaleFontSize(2);
+    QCOMPARE(gap, 12);
+    for (const int rule : rules) {
+        int nearest = page.width();
+        for (int y = top; y < bottom; ++y) {
+            for (int x = rule + 2; x < std::min(rule + 40, page.width()); ++x) {
+                if (Dark(page, x, y)) {
+                    nearest = std::min(nearest, x - rule);
+                    break;
+                }
+            }
+        }
+        QVERIFY2(nearest >= gap && nearest < gap + 12, qPrintable(QString::number(nearest)));
+    }
 }
 
 void ListPrinterTest::emptyListPrintsNoPage()

@@ -1,6 +1,7 @@
 #include "output/model_drawing.h"
 #include "output/model_picture.h"
 #include "output/model_print.h"
+#include "output/screen_dpi.h"
 #include "tests/output/output_testing.h"
 
 #include <QClipboard>
@@ -125,6 +126,8 @@ private slots:
     void printModelToPdf();
     void cancelledPrintDialogPrintsNothing();
     void printDialogIsHeldToPageOne();
+    void printedPageKeepsTheScreenShape();
+    void svgLabelsSitWhereThePngHasThem();
 };
 
 void ModelOutputTest::pageLayoutOfOneRow()
@@ -353,6 +356,94 @@ void ModelOutputTest::printDialogIsHeldToPageOne()
     QCOMPARE(pages, (QList<int>{1, 1, 1, 1}));
     QVERIFY(pageRange);
     QVERIFY(QFileInfo(path).size() > 0);
+}
+
+void ModelOutputTest::printedPageKeepsTheScreenShape()
+{
+    const CResultTable rows = ThreeIons();
+    SpectrumStyle style;
+    style.lineThickness = 2;
+    const ModelDrawing model{&rows, "C6H6", "C6H6", style, kSpectrumLeft};
+
+    // The labels as the screen draws them.
+    QImage screen(kPage, QImage::Format_RGB32);
+    QPainter screenPainter(&screen);
+    RecordingCanvas screenCanvas(screenPainter);
+    screenCanvas.SelectFont(CreateFontIndirect(style.logFont));
+    const QSize onScreen = screenCanvas.GetTextExtent("C6H6+Na");
+    screenPainter.end();
+
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(1200);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("model.pdf")));
+    QPainter painter(&printer);
+    RecordingCanvas canvas(painter);
+    SpectrumScales scales;
+    const int dpi = printer.logicalDpiY();
+    QCOMPARE(dpi, 1200);
+    DrawModel(canvas, QSize(printer.width(), printer.height()), dpi, model, scales);
+    painter.end();
+
+    const DrawnText* label = RecordingCanvas::Find(canvas.texts, "C6H6+Na");
+    QVERIFY(label != nullptr);
+    // Taller by the resolution, and wider in the same proportion.
+    const double screenShape = double(onScreen.width()) / onScreen.height();
+    const double pageShape = double(label->extent.width()) / label->extent.height();
+    QVERIFY2(label->extent.height() > onScreen.height() * 8, qPrintable(QString::number(label->extent.height())));
+    QVERIFY2(std::abs(pageShape / screenShape - 1.0) < 0.25,
+             qPrintable(QStringLiteral("page %1, screen %2").arg(pageShape).arg(screenShape)));
+
+    // Every line at least as wide on paper as 2 screen pixels are.
+    const int least = 2 * dpi / PrimaryScreenDpiY();
+    QVERIFY(!canvas.lines.empty());
+    for (const DrawnLine& line : canvas.lines) {
+        QVERIFY2(line.width >= least, qPrintable(QString::number(line.width)));
+    }
+}
+
+// Columns and rows that hold a strongly green pixel (the labels of the H+ series).
+QRect GreenBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > 160 && c.red() < 120 && c.blue() < 120) {
+                bounds = bounds.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    return bounds;
+}
+
+void ModelOutputTest::svgLabelsSitWhereThePngHasThem()
+{
+    const CResultTable rows = ThreeIons();
+    const ModelDrawing model{&rows, "C6H6", "C6H6", SpectrumStyle(), kSpectrumLeft};
+    SpectrumScales scales;
+    const ModelPicture picture = RenderModelPicture(model, kPage, kDpi, scales);
+    const QImage png = QImage::fromData(picture.png, "PNG").convertToFormat(QImage::Format_RGB32);
+    QImage svg(png.size(), QImage::Format_RGB32);
+    svg.fill(Qt::white);
+    QPainter painter(&svg);
+    QSvgRenderer(picture.svg).render(&painter);
+    painter.end();
+
+    // The green mass and adduct labels of C6H6+H cover the same columns in both.
+    const QRect inPng = GreenBounds(png);
+    const QRect inSvg = GreenBounds(svg);
+    QVERIFY(inPng.width() > 50);
+    const QString both = QStringLiteral("png %1..%2, svg %3..%4")
+                             .arg(inPng.left())
+                             .arg(inPng.right())
+                             .arg(inSvg.left())
+                             .arg(inSvg.right());
+    QVERIFY2(std::abs(inPng.left() - inSvg.left()) <= 2, qPrintable(both));
+    QVERIFY2(std::abs(inPng.right() - inSvg.right()) <= 2, qPrintable(both));
+    QVERIFY2(std::abs(inPng.top() - inSvg.top()) <= 2 && std::abs(inPng.bottom() - inSvg.bottom()) <= 2,
+             qPrintable(both));
 }
 
 QUORVEL_OUTPUT_TEST_MAIN(ModelOutputTest)

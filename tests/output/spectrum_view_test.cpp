@@ -1,10 +1,14 @@
 #include "output/spectrum_view.h"
+
+#include "chem/model.h"
+#include "output/model_drawing.h"
 #include "tests/output/output_testing.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 using namespace quorvel;
@@ -75,6 +79,11 @@ QColor Rgb(ColorRef color)
     return ToQColor(color);
 }
 
+class InsulinModel : public CModel {
+protected:
+    void MessageBox(const std::string&, const std::string&) override {}
+};
+
 } // namespace
 
 class SpectrumViewTest : public QObject {
@@ -91,9 +100,11 @@ private slots:
     void largeRangesThinTheMassTicks_data();
     void largeRangesThinTheMassTicks();
     void tickLabelsKeepTheirDistance();
-    void reversedRangeDrawsNoPeaks_data();
-    void reversedRangeDrawsNoPeaks();
+    void anyRowOrderSpansAllMasses_data();
+    void anyRowOrderSpansAllMasses();
     void emptyListDrawsNothing();
+    void manyChargeStatesKeepLabelsApart_data();
+    void manyChargeStatesKeepLabelsApart();
 };
 
 void SpectrumViewTest::oneRowPeakAxesAndLabels()
@@ -246,7 +257,28 @@ void SpectrumViewTest::overlappingBasePeakLabelsDrop()
     const bool overlaps = !(static_cast<int>(127.203625 + first->extent.width()) + 1 < x);
     QCOMPARE(overlaps, lower);
     QCOMPARE(second->at.x(), static_cast<int>(x + 2));
-    QCOMPARE(second->at.y(), lower ? 318 + second->extent.height() : 318);
+    if (!lower) {
+        QCOMPARE(second->at.y(), 318);
+        return;
+    }
+    // At least one line lower; further where the mass labels, too close to
+    // stand side by side, took that line.
+    QVERIFY(second->at.y() >= 318 + second->extent.height());
+    std::vector<QRect> boxes;
+    const std::string secondLabel = secondMass.left(7).toStdString();
+    for (const std::string& text :
+         {std::string("79.0548"), secondLabel, std::string("C6H6+H"), std::string("C6H6+Na")}) {
+        const DrawnText* label = RecordingCanvas::Find(drawing.texts, text);
+        QVERIFY2(label != nullptr, text.c_str());
+        const int left =
+            label->align == CGdiCanvas::kCenterTop ? label->at.x() - label->extent.width() / 2 : label->at.x();
+        boxes.emplace_back(left, label->at.y(), label->extent.width(), label->extent.height());
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            QVERIFY(!boxes[i].intersects(boxes[j]));
+        }
+    }
 }
 
 void SpectrumViewTest::largeRangesThinTheMassTicks_data()
@@ -316,35 +348,47 @@ void SpectrumViewTest::tickLabelsKeepTheirDistance()
     QCOMPARE(drawnX, expectedX);
 }
 
-void SpectrumViewTest::reversedRangeDrawsNoPeaks_data()
+void SpectrumViewTest::anyRowOrderSpansAllMasses_data()
 {
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("last");
-    QTest::newRow("N = 0") << "85.000000"
-                           << "79.054775";
-    QTest::newRow("N below 0") << "500.000000"
-                               << "79.054775";
+    QTest::addColumn<QStringList>("order"); // m/z texts of the rows, in list order
+    QTest::newRow("m/z ascending") << QStringList{"79.054775", "80.058130", "101.036719", "102.040074"};
+    QTest::newRow("m/z descending") << QStringList{"102.040074", "101.036719", "80.058130", "79.054775"};
+    QTest::newRow("by intensity") << QStringList{"80.058130", "102.040074", "79.054775", "101.036719"};
+    QTest::newRow("largest first, smallest last, masses 6 apart")
+        << QStringList{"102.040074", "79.054775", "101.036719", "80.058130"};
 }
 
-void SpectrumViewTest::reversedRangeDrawsNoPeaks()
+void SpectrumViewTest::anyRowOrderSpansAllMasses()
 {
-    QFETCH(QString, first);
-    QFETCH(QString, last);
-    const CResultTable rows = MakeRows(
-        {{"C6H6+Na", first.toStdString(), "100.000000", "*"}, {"C6H6+H", last.toStdString(), "100.000000", "*"}});
-    SpectrumScales scales;
-    scales.m_dScaleX = 12.5;
-    const Drawing drawing = Draw(rows, kFrame, scales);
-    QCOMPARE(scales.m_dScaleX, 0.0);
-    QVERIFY(MassTicks(drawing, kFrame).empty());
-    QVERIFY(Peaks(drawing, kFrame).empty());
-    QVERIFY(RecordingCanvas::Find(drawing.texts, "C6H6+H") == nullptr);
-    // Axes and the intensity scale still stand, all inside the frame.
-    QCOMPARE(drawing.lines.size(), std::size_t(2 + 11 + 10));
-    const QRect frame(QPoint(kFrame.left, kFrame.top), QPoint(kFrame.right, kFrame.bottom));
-    for (const DrawnLine& line : drawing.lines) {
-        QVERIFY(frame.contains(line.from) && frame.contains(line.to));
+    QFETCH(QStringList, order);
+    const std::map<QString, CResultTable::Row> byMass = {{"79.054775", {"C6H6+H", "79.054775", "100.000000", "*"}},
+                                                         {"80.058130", {"C6H6+H", "80.058130", "6.607512", "*"}},
+                                                         {"101.036719", {"C6H6+Na", "101.036719", "100.000000", "*"}},
+                                                         {"102.040074", {"C6H6+Na", "102.040074", "6.607512", "*"}}};
+    std::vector<CResultTable::Row> list;
+    for (const QString& mass : order) {
+        list.push_back(byMass.at(mass));
     }
+    CResultTable rows;
+    rows.AppendRows(std::move(list));
+    SpectrumScales scales;
+    const Drawing drawing = Draw(rows, kFrame, scales);
+
+    // Ticks from 78 to 106 and scale as for the rows in ascending order.
+    QCOMPARE(scales.m_dScaleX, 570.0 / (102 - 79 + 6));
+    const std::vector<DrawnLine> ticks = MassTicks(drawing, kFrame);
+    QCOMPARE(ticks.size(), std::size_t(29));
+    std::vector<int> peaks;
+    for (const DrawnLine& peak : Peaks(drawing, kFrame)) {
+        peaks.push_back(peak.from.x());
+    }
+    std::sort(peaks.begin(), peaks.end());
+    std::vector<int> expected;
+    for (const double m : {79.054775, 80.058130, 101.036719, 102.040074}) {
+        expected.push_back(static_cast<int>(27 + (m - 78) * scales.m_dScaleX));
+    }
+    QCOMPARE(peaks, expected);
+    QVERIFY(RecordingCanvas::Find(drawing.texts, "C6H6+Na") != nullptr);
 }
 
 void SpectrumViewTest::emptyListDrawsNothing()
@@ -355,6 +399,70 @@ void SpectrumViewTest::emptyListDrawsNothing()
     QVERIFY(drawing.texts.empty());
     QCOMPARE(scales.m_dScaleY, 0.0);
     QCOMPARE(scales.m_dScaleX, 7.5);
+}
+
+void SpectrumViewTest::manyChargeStatesKeepLabelsApart_data()
+{
+    QTest::addColumn<bool>("page");
+    QTest::addColumn<int>("width");
+    QTest::newRow("screen, first-start width") << false << 600;
+    QTest::newRow("screen, narrow") << false << 400;
+    QTest::newRow("screen, wide") << false << 2000;
+    QTest::newRow("copied picture") << true << 1600;
+}
+
+void SpectrumViewTest::manyChargeStatesKeepLabelsApart()
+{
+    QFETCH(bool, page);
+    QFETCH(int, width);
+    // Insulin with H+ at charges 1 to 5: five series, five base peaks, long labels.
+    InsulinModel insulin;
+    insulin.m_strFormula = "C257H383N65O77S6";
+    insulin.m_nRadioPos = 0;
+    insulin.m_bHplusCheck = 1;
+    insulin.m_strChargeFrom = "1";
+    insulin.m_strChargeTo = "5";
+    insulin.RunCalculation();
+    QVERIFY(insulin.m_listResults.GetItemCount() > 50);
+
+    const SpectrumRect frame{5, 300, 5 + width, 600};
+    const QSize pageSize(width, 1200);
+    QImage image(page ? pageSize : QSize(frame.right + 20, frame.bottom + 20), QImage::Format_RGB32);
+    QPainter painter(&image);
+    RecordingCanvas canvas(painter);
+    SpectrumScales scales;
+    if (page) {
+        const ModelDrawing model{&insulin.m_listResults, insulin.m_strFormula, insulin.m_strFormula, SpectrumStyle(),
+                                 5};
+        DrawModel(canvas, pageSize, 96, model, scales);
+    } else {
+        PaintSpectrum(canvas, frame, insulin.m_listResults, SpectrumStyle(), scales);
+    }
+    painter.end();
+    const QRect area =
+        page ? QRect(QPoint(0, 0), pageSize) : QRect(QPoint(frame.left, frame.top), QPoint(frame.right, frame.bottom));
+
+    std::vector<QRect> boxes;
+    int adducts = 0;
+    for (const DrawnText& text : canvas.texts) {
+        const bool isAdduct = text.text.starts_with("C257H383N65O77S6+");
+        const bool isMass = text.text.find('.') != std::string::npos;
+        if (!isAdduct && !isMass) {
+            continue;
+        }
+        adducts += isAdduct ? 1 : 0;
+        const int left = text.align == CGdiCanvas::kCenterTop ? text.at.x() - text.extent.width() / 2 : text.at.x();
+        const QRect box(left, text.at.y(), text.extent.width(), text.extent.height());
+        QVERIFY2(area.contains(box), text.text.c_str());
+        for (const QRect& other : boxes) {
+            QVERIFY2(!other.intersects(box), text.text.c_str());
+        }
+        boxes.push_back(box);
+    }
+    // Every series keeps its adduct label on the wider drawings.
+    if (width >= 1600) {
+        QCOMPARE(adducts, 5);
+    }
 }
 
 QUORVEL_OUTPUT_TEST_MAIN(SpectrumViewTest)
