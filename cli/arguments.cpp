@@ -198,6 +198,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
             return usage(error);
     }
 
+    options.program = extension.program;
     result.options = std::move(options);
     return result;
 }

@@ -23,6 +23,8 @@ struct ResultSort {
 };
 
 struct CliOptions {
+    // The program, as its messages name it.
+    std::string program = "quorvel-cli";
     bool positive = false;
     // The selected adducts, indexed as kAdducts.
     std::array<bool, kAdductCount> adducts = {};

@@ -26,7 +26,10 @@ namespace {
 
 class CBatchModel : public CModel {
 public:
-    CBatchModel(std::ostream& err, bool showProgress) : m_err(err), m_showProgress(showProgress) {}
+    CBatchModel(std::ostream& err, bool showProgress, const std::string& program)
+        : m_err(err), m_showProgress(showProgress), m_progress(program)
+    {
+    }
 
     std::vector<Message> m_messages;
     bool m_bAnyMessage = false;
@@ -117,7 +120,7 @@ int RunBatchLines(const CliOptions& options, CLineReader* more, std::ostream& ou
     if (jobs > 1 && !options.keep)
         return RunParallelBatch(options, more, out, err, jobs, lastRun);
 
-    CBatchModel model(err, &err == &std::cerr && ::isatty(STDERR_FILENO) == 1);
+    CBatchModel model(err, &err == &std::cerr && ::isatty(STDERR_FILENO) == 1, options.program);
     ApplySettings(options, model);
 
     bool firstRun = true;
@@ -147,7 +150,7 @@ int RunBatchLines(const CliOptions& options, CLineReader* more, std::ostream& ou
     }
     if (stop != CLineReader::Result::kEnd) {
         out.flush();
-        err << InputErrorText(*more, stop, options.fromFile);
+        err << InputErrorText(*more, stop, options.fromFile, options.program);
         return kInputErrorStatus;
     }
     if (!options.each && !firstRun)

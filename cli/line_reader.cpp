@@ -98,14 +98,15 @@ CLineReader::Result NextFormula(CLineReader& reader, std::string& formula)
     }
 }
 
-std::string InputErrorText(const CLineReader& reader, CLineReader::Result result, const std::string& inputName)
+std::string InputErrorText(const CLineReader& reader, CLineReader::Result result, const std::string& inputName,
+                           const std::string& program)
 {
     const std::string name = inputName == "-" ? "standard input" : inputName;
     if (result == CLineReader::Result::kTooLong)
-        return "quorvel-cli: line " + std::to_string(reader.LineNumber()) + " of " + name + " is longer than " +
+        return program + ": line " + std::to_string(reader.LineNumber()) + " of " + name + " is longer than " +
                std::to_string(CLineReader::kMaxLine) + " bytes\n";
     if (result == CLineReader::Result::kReadError)
-        return "quorvel-cli: cannot read " + name + ": " + std::strerror(reader.Error()) + "\n";
+        return program + ": cannot read " + name + ": " + std::strerror(reader.Error()) + "\n";
     return {};
 }
 

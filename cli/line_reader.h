@@ -48,6 +48,7 @@ private:
 CLineReader::Result NextFormula(CLineReader& reader, std::string& formula);
 
 // The message for a stop that is not the end: "quorvel-cli: ...\n", naming the input.
-std::string InputErrorText(const CLineReader& reader, CLineReader::Result result, const std::string& inputName);
+std::string InputErrorText(const CLineReader& reader, CLineReader::Result result, const std::string& inputName,
+                           const std::string& program);
 
 } // namespace quorvel::cli

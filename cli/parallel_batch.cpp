@@ -180,7 +180,7 @@ int RunParallelBatch(const CliOptions& options, CLineReader* more, std::ostream&
         thread.join();
     if (source.Stop() != CLineReader::Result::kEnd) {
         out.flush();
-        err << InputErrorText(*more, source.Stop(), options.fromFile);
+        err << InputErrorText(*more, source.Stop(), options.fromFile, options.program);
         return kInputErrorStatus;
     }
 

@@ -20,9 +20,9 @@ bool CProgressLine::Due(Clock::time_point now)
     return true;
 }
 
-std::string CProgressLine::PassText(std::int64_t done, std::int64_t total)
+std::string CProgressLine::PassText(std::int64_t done, std::int64_t total) const
 {
-    return "\rquorvel-cli: pass " + std::to_string(done + 1 > total ? total : done + 1) + " of " +
+    return "\r" + m_program + ": pass " + std::to_string(done + 1 > total ? total : done + 1) + " of " +
            std::to_string(total);
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace quorvel::cli {
 
@@ -11,6 +12,8 @@ namespace quorvel::cli {
 class CProgressLine {
 public:
     using Clock = std::chrono::steady_clock;
+
+    explicit CProgressLine(std::string program = "quorvel-cli") : m_program(std::move(program)) {}
 
     void Start(Clock::time_point now);
     // The text to write now (carriage return and line), or nothing.
@@ -23,7 +26,9 @@ public:
 
 private:
     bool Due(Clock::time_point now);
-    static std::string PassText(std::int64_t done, std::int64_t total);
+    std::string PassText(std::int64_t done, std::int64_t total) const;
+
+    std::string m_program;
 
     Clock::time_point m_start;
     Clock::time_point m_lastShown;

@@ -4,17 +4,16 @@
 #include "render/write_file.h"
 
 #include "cli/arguments.h"
-#include "cli/batch.h"
+#include "cli/command_run.h"
+#include "cli/interrupt.h"
 #include "output/spectrum_settings.h"
 #include "profile/profile.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 namespace {
 
@@ -73,6 +72,7 @@ bool WriteRendered(const RenderRequest& request, const render::LastRun& run, int
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
+    cli::InstallInterruptHandlers();
 
     RenderRequest request;
     const cli::ParsedArguments parsed = cli::ParseArguments(argc, argv, render::RenderArguments(request));
@@ -80,52 +80,23 @@ int main(int argc, char** argv)
         (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.text;
         return parsed.exitCode;
     }
-    const cli::CliOptions& options = *parsed.options;
 
-    std::ifstream fromFile;
-    std::istream* more = nullptr;
-    if (options.fromFile == "-") {
-        more = &std::cin;
-    } else if (!options.fromFile.empty()) {
-        fromFile.open(options.fromFile, std::ios::binary);
-        if (!fromFile) {
-            std::cerr << kProgram << ": cannot read " << options.fromFile << "\n";
-            return 2;
-        }
-        more = &fromFile;
-    }
-
-    // The text goes where quorvel-cli puts it; a file given by -o is replaced whole after the run.
-    std::ostream discard(nullptr);
-    std::ostringstream toFile;
-    std::ostream& text = !request.text ? discard : options.outputFile.empty() ? std::cout : toFile;
+    // The text goes where quorvel-cli puts it, when asked for; the runs are drawn after the last one.
     std::optional<render::LastRun> last;
-    const int status = cli::RunBatch(options, more, text, std::cerr,
-                                     [&last](const CModel& model) { last = render::LastRun::Of(model); });
-
-    bool written = true;
-    if (request.text && !options.outputFile.empty()) {
-        const std::string error = render::WriteWholeFile(options.outputFile, toFile.str());
-        if (!error.empty()) {
-            std::cerr << kProgram << ": cannot write " << options.outputFile << ": " << error << "\n";
-            written = false;
-        }
-    } else if (request.text) {
-        std::cout.flush();
-        if (!std::cout) {
-            std::cerr << kProgram << ": writing the output failed\n";
-            written = false;
-        }
-    }
+    const int status =
+        cli::RunCommandLine(*parsed.options, request.text ? cli::TextOutput::kWritten : cli::TextOutput::kDiscarded,
+                            [&last](const CModel& model) { last = render::LastRun::Of(model); });
+    if (status == cli::kFileErrorStatus)
+        return status; // said why; an unfinished batch draws nothing
 
     // A run that gave no rows (a formula error) leaves an existing file as it was.
     if (!last || last->rows.GetItemCount() == 0) {
         if (status != 0)
-            return written ? status : 2;
+            return status;
         std::cerr << kProgram << ": the last run gave no rows: " << request.path << " was not written\n";
-        return 2;
+        return cli::kFileErrorStatus;
     }
     if (!WriteRendered(request, *last, argc, argv))
-        written = false;
-    return written ? status : 2;
+        return cli::kFileErrorStatus;
+    return status;
 }

@@ -1,24 +1,19 @@
 #include "render/write_file.h"
 
 #include "fileio/atomic_file.h"
+#include "fileio/file_replacement.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace quorvel::render {
 
 std::string WriteWholeFile(const std::string& path, std::string_view bytes)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path target = path;
-    if (fs::is_symlink(target, error)) {
-        const fs::path real = fs::weakly_canonical(target, error);
-        if (!error)
-            target = real;
-    }
-    const AtomicWriteResult written = WriteFileAtomically(target, bytes, kSharedFileMode);
+    // Links and ".." resolved as the file system does; a FIFO or a device is refused.
+    const ReplaceTarget target = ResolveReplaceTarget(path);
+    if (target.error != 0)
+        return std::strerror(target.error);
+    const AtomicWriteResult written = WriteFileAtomically(target.path, bytes, kSharedFileMode);
     return written.ok() ? std::string() : std::strerror(written.error);
 }
 

@@ -434,7 +434,14 @@ TEST_F(RenderProcess, NoRowsWithoutAMessageIsAnError)
 
     const Result unreadable = Render({"--from", (dir / "none.txt").string(), "--picture", svg.string()});
     EXPECT_EQ(unreadable.status, 2);
-    EXPECT_EQ(unreadable.err, "quorvel-render: cannot read " + (dir / "none.txt").string() + "\n");
+    EXPECT_EQ(unreadable.err,
+              "quorvel-render: cannot read " + (dir / "none.txt").string() + ": No such file or directory\n");
+
+    // Input read as quorvel-cli reads it: a folder is a read error, not an empty list.
+    const Result folder = Render({"--from", dir.string(), "--picture", svg.string(), "C6H6"});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.err, "quorvel-render: cannot read " + dir.string() + ": Is a directory\n");
+    EXPECT_FALSE(fs::exists(svg));
 }
 
 TEST_F(RenderProcess, TheSettingsFileIsReadNeverWritten)
