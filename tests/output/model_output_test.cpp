@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 using namespace quorvel;
 using namespace quorvel::testing;
@@ -36,13 +38,21 @@ struct Drawing {
     int axisTop = 0;
 };
 
+// The default plot font, named by the face it stands for here.
+SpectrumStyle PlotStyle()
+{
+    SpectrumStyle style;
+    style.logFont.lfFaceName = "Liberation Serif";
+    return style;
+}
+
 Drawing Draw(const CResultTable& rows)
 {
     QImage image(kPage, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     RecordingCanvas canvas(painter);
-    ModelDrawing model{&rows, "C6H6", "C6H6", SpectrumStyle(), kSpectrumLeft};
+    ModelDrawing model{&rows, "C6H6", "C6H6", PlotStyle(), kSpectrumLeft};
     Drawing drawing;
     DrawModel(canvas, kPage, kDpi, model, drawing.scales);
     painter.end();
@@ -81,11 +91,6 @@ std::vector<DrawnLine> Peaks(const Drawing& drawing)
         }
     }
     return peaks;
-}
-
-int MassX(const Drawing& drawing, double mz, int x0)
-{
-    return static_cast<int>(static_cast<float>((mz - x0 + 1) * drawing.scales.m_dScaleX + kSpectrumLeft + drawing.a));
 }
 
 CResultTable OneRow(const std::string& mz = "79.054775")
@@ -132,42 +137,66 @@ private slots:
 
 void ModelOutputTest::pageLayoutOfOneRow()
 {
+    // The fixed faces: Liberation Sans 13 pixels for the model lines (a = 29,
+    // b = 15 for "dddd"), Liberation Serif 13 pixels for the plot (c = 25,
+    // h = 15 for "dd"). So X0 = 54, B = 1170, Y0 = 1155 on the 1600 x 1200 page.
+    QCOMPARE(QFontInfo(DefaultDeviceFont(kDpi)).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(CreatePrintFont(PlotStyle().logFont, kDpi)).family(), QStringLiteral("Liberation Serif"));
     const Drawing drawing = Draw(OneRow("500.500000"));
 
     // The two model lines in the device's first font, at (2a, b) and (3a, 2b).
     QCOMPARE(drawing.texts[0].text, std::string("Quorvel Isotope Model for : C6H6"));
     QCOMPARE(drawing.texts[1].text, std::string("Formula : C6H6"));
-    const QSize dddd = QFontMetrics(DefaultDeviceFont(kDpi)).size(0, QStringLiteral("dddd"));
-    QCOMPARE(drawing.a, dddd.width());
-    QCOMPARE(drawing.b, dddd.height());
-    QCOMPARE(drawing.texts[1].at, QPoint(3 * drawing.a, 2 * drawing.b));
+    QCOMPARE(drawing.a, 29);
+    QCOMPARE(drawing.b, 15);
+    QCOMPARE(drawing.texts[0].at, QPoint(58, 15));
+    QCOMPARE(drawing.texts[1].at, QPoint(87, 30));
 
-    // N = 6 from x0 = 499: ticks and labels 499 to 504; the peak 2.5 units right of O.
+    // Axes from (X0, Y0) up to 3b + h and right to W - a - c.
+    QCOMPARE(drawing.lines[0].from, QPoint(54, 1155));
+    QCOMPARE(drawing.lines[0].to, QPoint(54, 60));
+    QCOMPARE(drawing.lines[1].from, QPoint(54, 1155));
+    QCOMPARE(drawing.lines[1].to, QPoint(1546, 1155));
+
+    // N = 6 from x0 = 499: xs = 1492 / 6, O = 5 + a = 34; the ticks 499 to 504
+    // at trunc((v - 498) x 248.67 + 34), down to B - h/2 = 1163, where the
+    // labels' tops are.
     const std::vector<DrawnLine> ticks = MassTicks(drawing);
-    QCOMPARE(ticks.size(), std::size_t(6));
-    for (int v = 499; v <= 504; ++v) {
-        const int x = MassX(drawing, v, 499);
-        QCOMPARE(ticks[static_cast<std::size_t>(v - 499)].from.x(), x);
-        const DrawnText* label = RecordingCanvas::Find(drawing.texts, std::to_string(v));
+    const std::vector<int> tickX = {282, 531, 780, 1028, 1277, 1526};
+    QCOMPARE(ticks.size(), tickX.size());
+    for (std::size_t i = 0; i < tickX.size(); ++i) {
+        QCOMPARE(ticks[i].from, QPoint(tickX[i], 1155));
+        QCOMPARE(ticks[i].to, QPoint(tickX[i], 1163));
+        const DrawnText* label = RecordingCanvas::Find(drawing.texts, std::to_string(499 + i));
         QVERIFY(label != nullptr);
-        QCOMPARE(label->at.x(), x);
+        QCOMPARE(label->at, QPoint(tickX[i], 1163));
     }
+    // The peak 2.5 units right of O: trunc(655.67), up to the top of the axis.
     const std::vector<DrawnLine> peaks = Peaks(drawing);
     QCOMPARE(peaks.size(), std::size_t(1));
-    QCOMPARE(peaks[0].from.x(), MassX(drawing, 500.5, 499));
-    QCOMPARE(peaks[0].from.x(),
-             static_cast<int>(static_cast<float>(2.5 * drawing.scales.m_dScaleX + kSpectrumLeft + drawing.a)));
-    // A 100 % peak reaches the top of the intensity axis.
-    QCOMPARE(peaks[0].to.y(), drawing.axisTop);
+    QCOMPARE(peaks[0].from, QPoint(655, 1155));
+    QCOMPARE(peaks[0].to, QPoint(655, 60));
     QCOMPARE(peaks[0].color, ToQColor(IonPenDefault(kIon0)));
 
+    // The mass label one line (h) above the peak, the adduct 2 pixels right of it.
     const DrawnText* mass = RecordingCanvas::Find(drawing.texts, "500.5000");
     QVERIFY(mass != nullptr);
-    QCOMPARE(mass->at, QPoint(peaks[0].from.x(), drawing.axisTop - mass->extent.height()));
+    QCOMPARE(mass->at, QPoint(655, 45));
     const DrawnText* adduct = RecordingCanvas::Find(drawing.texts, "C6H6+H");
     QVERIFY(adduct != nullptr);
-    QCOMPARE(adduct->at, QPoint(peaks[0].from.x() + 2, drawing.axisTop));
+    QCOMPARE(adduct->at, QPoint(657, 60));
     QCOMPARE(adduct->color, ToQColor(IonLabelDefault(kIon0)));
+
+    // Intensity labels centred at a - c = 4, moved in to half their width (12,
+    // 25 and 37 pixels wide), tops at trunc(Y0 - h/2 - j x 109); "m/z" centred
+    // at W - a with its top at B.
+    const std::vector<std::pair<std::string, QPoint>> placed = {
+        {"0", QPoint(6, 1148)}, {"50", QPoint(12, 603)}, {"100", QPoint(18, 58)}, {"m/z", QPoint(1571, 1170)}};
+    for (const auto& [text, at] : placed) {
+        const DrawnText* label = RecordingCanvas::Find(drawing.texts, text);
+        QVERIFY2(label != nullptr, text.c_str());
+        QCOMPARE(label->at, at);
+    }
 
     // Twenty minor and eleven major intensity ticks, all in the axis pen.
     int intensityTicks = 0;
@@ -178,51 +207,78 @@ void ModelOutputTest::pageLayoutOfOneRow()
         }
     }
     QCOMPARE(intensityTicks, 31);
-    for (const char* label : {"0", "50", "100", "m/z"}) {
-        QVERIFY(RecordingCanvas::Find(drawing.texts, label) != nullptr);
-    }
 }
 
 void ModelOutputTest::massTicksThinByValue_data()
 {
     QTest::addColumn<QString>("lastMz");
-    QTest::addColumn<int>("step");
-    // The first row at 100.5: x0 = 99.
-    QTest::newRow("N = 20: every value") << "114.500000" << 1;
-    QTest::newRow("N = 21: even values") << "115.500000" << 2;
-    QTest::newRow("N = 100: even values") << "194.500000" << 2;
-    QTest::newRow("N = 101: multiples of 10") << "195.500000" << 10;
-    QTest::newRow("N = 200: multiples of 10") << "294.500000" << 10;
-    QTest::newRow("N = 201: multiples of 20") << "295.500000" << 20;
+    QTest::addColumn<QList<int>>("ticks");
+    QTest::addColumn<QStringList>("labels"); // text@x
+    // The first row at 100.5: x0 = 99, and O = 5 + a = 34. A tick stands at
+    // trunc((v - 98) x xs + 34) with xs = 1492 / N; a label of three digits
+    // (36 or 37 pixels) needs more than 41 pixels from the last one drawn.
+    // xs = 74.6: 99 at trunc(108.6), 118 at 1526.
+    QTest::newRow("N = 20: every value") << "114.500000"
+                                         << QList<int>{108, 183, 257,  332,  407,  481,  556,  630,  705,  780,
+                                                       854, 929, 1003, 1078, 1153, 1227, 1302, 1376, 1451, 1526}
+                                         << QStringList{"99@108",   "100@183",  "101@257",  "102@332",  "103@407",
+                                                        "104@481",  "105@556",  "106@630",  "107@705",  "108@780",
+                                                        "109@854",  "110@929",  "111@1003", "112@1078", "113@1153",
+                                                        "114@1227", "115@1302", "116@1376", "117@1451", "118@1526"};
+    QTest::newRow("N = 21: even values") << "115.500000"
+                                         << QList<int>{176, 318, 460, 602, 744, 886, 1028, 1170, 1312, 1454}
+                                         << QStringList{"100@176", "102@318",  "104@460",  "106@602",  "108@744",
+                                                        "110@886", "112@1028", "114@1170", "116@1312", "118@1454"};
+    // xs = 14.92: 100 at trunc(63.84); two ticks (59.7) apart for each label.
+    QTest::newRow("N = 100: even values")
+        << "194.500000" << QList<int>{63,   93,   123,  153,  183,  213,  242,  272,  302,  332,  362,  392,  421,
+                                      451,  481,  511,  541,  571,  600,  630,  660,  690,  720,  750,  780,  809,
+                                      839,  869,  899,  929,  959,  988,  1018, 1048, 1078, 1108, 1138, 1167, 1197,
+                                      1227, 1257, 1287, 1317, 1346, 1376, 1406, 1436, 1466, 1496, 1526}
+        << QStringList{"100@63",   "104@123",  "108@183",  "112@242",  "116@302",  "120@362",  "124@421",
+                       "128@481",  "132@541",  "136@600",  "140@660",  "144@720",  "148@780",  "152@839",
+                       "156@899",  "160@959",  "164@1018", "168@1078", "172@1138", "176@1197", "180@1257",
+                       "184@1317", "188@1376", "192@1436", "196@1496"};
+    QTest::newRow("N = 101: multiples of 10")
+        << "195.500000" << QList<int>{63, 211, 358, 506, 654, 802, 949, 1097, 1245, 1393}
+        << QStringList{"100@63",  "110@211", "120@358",  "130@506",  "140@654",
+                       "150@802", "160@949", "170@1097", "180@1245", "190@1393"};
+    QTest::newRow("N = 200: multiples of 10")
+        << "294.500000" << QList<int>{48,  123, 198, 272,  347,  421,  496,  571,  645,  720,
+                                      794, 869, 944, 1018, 1093, 1167, 1242, 1317, 1391, 1466}
+        << QStringList{"100@48",   "110@123",  "120@198",  "130@272",  "140@347",  "150@421", "160@496",
+                       "170@571",  "180@645",  "190@720",  "200@794",  "210@869",  "220@944", "230@1018",
+                       "240@1093", "250@1167", "260@1242", "270@1317", "280@1391", "290@1466"};
+    // xs = 7.42: 100 at trunc(48.85), left of the axis at X0 = 54.
+    QTest::newRow("N = 201: multiples of 20")
+        << "295.500000" << QList<int>{48, 197, 345, 494, 642, 791, 939, 1088, 1236, 1384}
+        << QStringList{"100@48",  "120@197", "140@345",  "160@494",  "180@642",
+                       "200@791", "220@939", "240@1088", "260@1236", "280@1384"};
 }
 
 void ModelOutputTest::massTicksThinByValue()
 {
     QFETCH(QString, lastMz);
-    QFETCH(int, step);
+    QFETCH(QList<int>, ticks);
+    QFETCH(QStringList, labels);
     const CResultTable rows =
         MakeRows({{"C6H6+H", "100.500000", "100.000000", "*"}, {"C6H6+H", lastMz.toStdString(), "3.0", "*"}});
     const Drawing drawing = Draw(rows);
-    const int count = std::stoi(lastMz.toStdString()) - 100 + 6;
-    std::vector<int> expected;
-    for (int v = 99; v < 99 + count; ++v) {
-        if (v % step == 0) {
-            expected.push_back(MassX(drawing, v, 99));
-        }
-    }
-    std::vector<int> drawn;
+    QList<int> drawn;
     for (const DrawnLine& tick : MassTicks(drawing)) {
+        QCOMPARE(tick.to.y(), 1163);
         drawn.push_back(tick.from.x());
     }
-    QCOMPARE(drawn, expected);
-    // Labels stand only at drawn ticks.
+    QCOMPARE(drawn, ticks);
+    QStringList written;
     for (const DrawnText& text : drawing.texts) {
-        bool isNumber = !text.text.empty() && text.text.find_first_not_of("0123456789") == std::string::npos;
-        if (isNumber && text.at.y() > drawing.axisY) {
-            QVERIFY(std::stoi(text.text) % step == 0);
-            QVERIFY(std::find(expected.begin(), expected.end(), text.at.x()) != expected.end());
+        const bool isNumber = !text.text.empty() && text.text.find_first_not_of("0123456789") == std::string::npos;
+        if (isNumber && text.at.y() > 1155) {
+            QCOMPARE(text.at.y(), 1163);
+            written.push_back(QStringLiteral("%1@%2").arg(QString::fromStdString(text.text)).arg(text.at.x()));
         }
     }
+    QCOMPARE(written, labels);
 }
 
 void ModelOutputTest::emptyListDrawsNothing()

@@ -4,6 +4,7 @@
 #include "output/model_drawing.h"
 #include "tests/output/output_testing.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -99,6 +100,7 @@ private slots:
     void overlappingBasePeakLabelsDrop();
     void largeRangesThinTheMassTicks_data();
     void largeRangesThinTheMassTicks();
+    void tickLabelsKeepTheirDistance_data();
     void tickLabelsKeepTheirDistance();
     void anyRowOrderSpansAllMasses_data();
     void anyRowOrderSpansAllMasses();
@@ -316,36 +318,61 @@ void SpectrumViewTest::largeRangesThinTheMassTicks()
     }
 }
 
+void SpectrumViewTest::tickLabelsKeepTheirDistance_data()
+{
+    // In the fixed face Liberation Serif at the stored height 10 and width 10,
+    // two digits are 18 pixels wide and three digits 26. A label is drawn only
+    // when its width plus the previous label's tick position plus 4 pixels is
+    // less than its own tick position; ticks stand at 27 + k x 570 / N.
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("labels"); // text@x
+    // 9.5 pixels a step: 26 + 4 needs four steps (38), three (28.5) are too few.
+    QTest::newRow("N = 60, three digits: every fourth tick")
+        << 253 << 60
+        << QStringList{"252@27",  "256@65",  "260@103", "264@141", "268@179", "272@217", "276@255", "280@293",
+                       "284@331", "288@369", "292@407", "296@445", "300@483", "304@521", "308@559"};
+    // 10.18 pixels a step: three steps (30.5) are just more than 26 + 4.
+    QTest::newRow("N = 56, three digits: every third tick")
+        << 253 << 56 << QStringList{"252@27",  "255@57",  "258@88",  "261@118", "264@149", "267@179", "270@210",
+                                    "273@240", "276@271", "279@301", "282@332", "285@362", "288@393", "291@423",
+                                    "294@454", "297@485", "300@515", "303@546", "306@576"};
+    // Exactly 10 pixels a step: three steps are 26 + 4, not more.
+    QTest::newRow("N = 57, three digits: every fourth tick")
+        << 253 << 57
+        << QStringList{"252@27",  "256@67",  "260@107", "264@147", "268@187", "272@227", "276@267", "280@307",
+                       "284@347", "288@387", "292@427", "296@467", "300@507", "304@547", "308@587"};
+    // Two digits need 18 + 4 (three steps, 28.5), the first three-digit label
+    // 26 + 4 from the last two-digit one (four steps, 38).
+    QTest::newRow("N = 60, two then three digits")
+        << 90 << 60
+        << QStringList{"89@27",   "92@55",   "95@84",   "98@112",  "102@150", "106@188", "110@226", "114@264",
+                       "118@302", "122@340", "126@378", "130@416", "134@454", "138@492", "142@530", "146@568"};
+}
+
 void SpectrumViewTest::tickLabelsKeepTheirDistance()
 {
-    // 60 ticks over 570 pixels: labels of three digits cannot all stand. A
-    // label is drawn only when its width plus the previous label's tick
-    // position plus 4 pixels is less than its own tick position.
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QFETCH(QStringList, labels);
+    SpectrumStyle style;
+    style.logFont.lfFaceName = "Liberation Serif";
+    style.logFont.lfHeight = 10;
+    style.logFont.lfWidth = 10;
+    QCOMPARE(QFontInfo(CreateFontIndirect(style.logFont)).family(), QStringLiteral("Liberation Serif"));
+    const std::string last = std::to_string(first + count - 6) + ".100000";
+    const CResultTable rows =
+        MakeRows({{"C6H6+H", std::to_string(first) + ".100000", "100.000000", "*"}, {"C6H6+H", last, "1.000000", "*"}});
     SpectrumScales scales;
-    const Drawing drawing = Draw(RangeRows(60), kFrame, scales);
-    QCOMPARE(MassTicks(drawing, kFrame).size(), std::size_t(60));
-    const QFontMetrics metrics(CreateFontIndirect(SpectrumStyle().logFont), &drawing.image);
-    std::vector<std::string> expected;
-    std::vector<int> expectedX;
-    double end = 0.0;
-    for (int k = 0; k < 60; ++k) {
-        const double x = 27 + k * (570.0 / 60);
-        const std::string label = std::to_string(252 + k);
-        if (metrics.horizontalAdvance(QString::fromStdString(label)) + end < x) {
-            expected.push_back(label);
-            expectedX.push_back(static_cast<int>(x));
-            end = x + 4;
-        }
-    }
-    QVERIFY(expected.size() > 3 && expected.size() < 60);
-    QCOMPARE(RecordingCanvas::TextsAt(drawing.texts, 600 - 17), expected);
-    std::vector<int> drawnX;
+    const Drawing drawing = Draw(rows, kFrame, scales, style);
+    QCOMPARE(int(MassTicks(drawing, kFrame).size()), count);
+    QStringList drawn;
     for (const DrawnText& text : drawing.texts) {
         if (text.at.y() == 600 - 17) {
-            drawnX.push_back(text.at.x());
+            drawn.push_back(QStringLiteral("%1@%2").arg(QString::fromStdString(text.text)).arg(text.at.x()));
         }
     }
-    QCOMPARE(drawnX, expectedX);
+    QCOMPARE(drawn, labels);
 }
 
 void SpectrumViewTest::anyRowOrderSpansAllMasses_data()
