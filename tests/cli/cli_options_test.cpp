@@ -1,4 +1,6 @@
 // Process tests of --jobs, --electron-mass and --sort.
+#include "tests/support/process_run.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,46 +17,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-std::string Quoted(const std::string& word)
-{
-    std::string quoted = "'";
-    for (const char c : word)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using Result = quorvel::testing::ProcessResult;
+using quorvel::testing::ReadFile;
+using quorvel::testing::ShellQuoted;
 
 class CliOptions : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("quorvel-cli-options-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = quorvel::testing::TestFolder("quorvel-cli-options-");
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 
     Result Run(const std::vector<std::string>& args)
     {
-        std::string command = Quoted(QUORVEL_CLI_PATH);
-        for (const auto& arg : args)
-            command += " " + Quoted(arg);
-        command += " </dev/null >" + Quoted(dir / "stdout") + " 2>" + Quoted(dir / "stderr");
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(dir / "stdout"), Read(dir / "stderr")};
+        return quorvel::testing::RunCommand(ShellQuoted(QUORVEL_CLI_PATH), args, dir);
     }
 
     // A varied list: small and large molecules, groups, peptides, bad formulas

@@ -1,6 +1,8 @@
 // The command line program against interrupts, hostile inputs and unwritable files.
 #include "cli/line_reader.h"
 
+#include "tests/support/process_run.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -26,16 +28,8 @@ namespace {
 // A run of one pass that lasts far longer than any test waits for it.
 const char* const kLongPass = "Sn200000Xe200000";
 
-std::string Read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using quorvel::testing::ReadFile;
+using quorvel::testing::WriteFile;
 
 // Starts the program with the given descriptors for standard input, output and error.
 pid_t Start(const std::vector<std::string>& args, int in, int out, int err, bool newSession = false)
@@ -104,7 +98,7 @@ TEST_F(CliRobust, InterruptKeepsTheOldOutputFileAndRemovesTheNewOne)
         SCOPED_TRACE(c.signal);
         const fs::path out = dir / "out.txt";
         const fs::path fifo = dir / "formulas";
-        Write(out, "old output\n");
+        WriteFile(out, "old output\n");
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
         const pid_t pid = Start({"--each", "--from", fifo.string(), "-o", out.string()}, devNull, devNull, devNull);
@@ -117,7 +111,7 @@ TEST_F(CliRobust, InterruptKeepsTheOldOutputFileAndRemovesTheNewOne)
         EXPECT_EQ(ExitStatus(pid), c.status);
         ::close(writer);
 
-        EXPECT_EQ(Read(out), "old output\n");
+        EXPECT_EQ(ReadFile(out), "old output\n");
         fs::remove(fifo);
         EXPECT_EQ(Entries(dir), std::vector<std::string>{"out.txt"}) << "no temporary file is left";
     }
@@ -133,7 +127,7 @@ TEST_F(CliRobust, InterruptInALongPassEndsTheProgressLineAndTheProgressMovesInsi
     ASSERT_GE(terminal, 0);
 
     const fs::path out = dir / "out.txt";
-    Write(out, "old output\n");
+    WriteFile(out, "old output\n");
     const pid_t pid = Start({"--limit", "0", "-o", out.string(), kLongPass}, devNull, devNull, terminal, true);
 
     // Reads the terminal until the progress line shows a share of the one pass done.
@@ -165,7 +159,7 @@ TEST_F(CliRobust, InterruptInALongPassEndsTheProgressLineAndTheProgressMovesInsi
     shown.resize(shown.size() - next.size());
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), '\n') << "the terminal's next prompt starts on a line of its own";
-    EXPECT_EQ(Read(out), "old output\n");
+    EXPECT_EQ(ReadFile(out), "old output\n");
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"out.txt"});
 }
 
@@ -184,14 +178,14 @@ protected:
         const int status = ExitStatus(Start(args, devNull, out, err));
         ::close(out);
         ::close(err);
-        return {status, Read(dir / "stdout"), Read(dir / "stderr")};
+        return {status, ReadFile(dir / "stdout"), ReadFile(dir / "stderr")};
     }
 };
 
 TEST_F(CliInput, ReadErrorsAndOverlongLinesAreErrorsThatSayWhy)
 {
-    Write(dir / "long.txt", "C6H6\n\nC" + std::string(CLineReader::kMaxLine, '6') + "\nC\n");
-    Write(dir / "limit.txt", "C6H6\n" + std::string(CLineReader::kMaxLine - 2, ' ') + "C\r\n");
+    WriteFile(dir / "long.txt", "C6H6\n\nC" + std::string(CLineReader::kMaxLine, '6') + "\nC\n");
+    WriteFile(dir / "limit.txt", "C6H6\n" + std::string(CLineReader::kMaxLine - 2, ' ') + "C\r\n");
     const struct {
         std::vector<std::string> args;
         int status;
@@ -217,10 +211,10 @@ TEST_F(CliInput, ReadErrorsAndOverlongLinesAreErrorsThatSayWhy)
 
 TEST_F(CliInput, AFailedInputLeavesTheOldOutputFile)
 {
-    Write(dir / "out.txt", "old output\n");
+    WriteFile(dir / "out.txt", "old output\n");
     const RunResult r = Run({"--from", dir.string(), "-o", (dir / "out.txt").string(), "C"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(Read(dir / "out.txt"), "old output\n");
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "old output\n");
 }
 
 TEST_F(CliInput, TabsAndLineBreaksInsideATsvFieldBecomeSpaces)
@@ -238,7 +232,7 @@ TEST_F(CliInput, TabsAndLineBreaksInsideATsvFieldBecomeSpaces)
 
 TEST_F(CliInput, FileErrorsSayWhy)
 {
-    Write(dir / "folder-file", "");
+    WriteFile(dir / "folder-file", "");
     const struct {
         fs::path target;
         std::string reason;
@@ -260,7 +254,7 @@ TEST_F(CliInput, AReadOnlyOutputFileIsNotReplaced)
     if (::geteuid() == 0 && nobody == nullptr)
         GTEST_SKIP() << "running as root and there is no user 'nobody' to drop to";
     const fs::path out = dir / "out.txt";
-    Write(out, "old output\n");
+    WriteFile(out, "old output\n");
     ::chmod(out.c_str(), 0444);
     ::chmod(dir.c_str(), 0777);
     const int err = ::open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -276,8 +270,8 @@ TEST_F(CliInput, AReadOnlyOutputFileIsNotReplaced)
     }
     EXPECT_EQ(ExitStatus(pid), 2);
     ::close(err);
-    EXPECT_EQ(Read(dir / "stderr"), "quorvel-cli: cannot write " + out.string() + ": Permission denied\n");
-    EXPECT_EQ(Read(out), "old output\n");
+    EXPECT_EQ(ReadFile(dir / "stderr"), "quorvel-cli: cannot write " + out.string() + ": Permission denied\n");
+    EXPECT_EQ(ReadFile(out), "old output\n");
 }
 
 TEST(LineReader, LinesUpToTheLimitPassAndLongerOnesStopBeforeTheyAreHeld)

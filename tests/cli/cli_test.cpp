@@ -1,3 +1,5 @@
+#include "tests/support/process_run.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,60 +14,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-void Write(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Quoted(const std::string& word)
-{
-    std::string quoted = "'";
-    for (const char c : word) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
+using Result = quorvel::testing::ProcessResult;
+using quorvel::testing::ReadFile;
+using quorvel::testing::ShellQuoted;
+using quorvel::testing::WriteFile;
 
 class CliProcess : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("quorvel-cli-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = quorvel::testing::TestFolder("quorvel-cli-test-");
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 
     Result Run(const std::vector<std::string>& args, const std::string& input = "")
     {
-        Write(dir / "stdin", input);
-        std::string command = Quoted(QUORVEL_CLI_PATH);
-        for (const auto& arg : args)
-            command += " " + Quoted(arg);
-        command += " <" + Quoted(dir / "stdin") + " >" + Quoted(dir / "stdout") + " 2>" + Quoted(dir / "stderr");
-        const int raw = std::system(command.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = Read(dir / "stdout");
-        r.err = Read(dir / "stderr");
-        return r;
+        return quorvel::testing::RunCommand(ShellQuoted(QUORVEL_CLI_PATH), args, dir, input);
     }
 
     fs::path dir;
@@ -91,7 +56,7 @@ TEST_F(CliProcess, OutputsMatchTheCheckedFiles)
     for (const auto& c : cases) {
         const Result r = Run(c.args);
         EXPECT_EQ(r.status, c.status) << c.file;
-        EXPECT_EQ(r.out, Read(kData / c.file)) << c.file;
+        EXPECT_EQ(r.out, ReadFile(kData / c.file)) << c.file;
         EXPECT_EQ(r.err, c.err) << c.file;
     }
 }
@@ -166,13 +131,13 @@ TEST_F(CliProcess, UsageErrors)
 
 TEST_F(CliProcess, FormulasFromAFileOrStandardInput)
 {
-    Write(dir / "formulas.txt", "CH\r\n\nCl2\n");
+    WriteFile(dir / "formulas.txt", "CH\r\n\nCl2\n");
     const Result file = Run({"--positive", "--format", "model", "--each", "--from", (dir / "formulas.txt").string()});
     EXPECT_EQ(file.status, 0);
-    EXPECT_EQ(file.out, Read(kData / "ch_cl2.model"));
+    EXPECT_EQ(file.out, ReadFile(kData / "ch_cl2.model"));
 
     const Result stdinRun = Run({"--positive", "--format", "model", "--each", "CH", "--from", "-"}, "Cl2\n");
-    EXPECT_EQ(stdinRun.out, Read(kData / "ch_cl2.model"));
+    EXPECT_EQ(stdinRun.out, ReadFile(kData / "ch_cl2.model"));
 }
 
 TEST_F(CliProcess, WritesToAFileWhenAsked)
@@ -181,7 +146,7 @@ TEST_F(CliProcess, WritesToAFileWhenAsked)
     const Result r = Run({"--positive", "-o", out.string(), "C"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.empty());
-    EXPECT_EQ(Read(out), Read(kData / "c_positive.report"));
+    EXPECT_EQ(ReadFile(out), ReadFile(kData / "c_positive.report"));
 
     const Result missing = Run({"--positive", "-o", (dir / "no" / "such" / "folder.txt").string(), "C"});
     EXPECT_EQ(missing.status, 2);

@@ -1,3 +1,5 @@
+#include "tests/support/process_run.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -18,36 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-void Write(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Quoted(const std::string& word)
-{
-    std::string quoted = "'";
-    for (const char c : word) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
+using Result = quorvel::testing::ProcessResult;
+using quorvel::testing::ReadFile;
+using quorvel::testing::ShellQuoted;
+using quorvel::testing::WriteFile;
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -78,8 +54,7 @@ class RenderProcess : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("quorvel-render-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = quorvel::testing::TestFolder("quorvel-render-test-");
         fs::remove_all(dir);
         fs::create_directories(dir);
         config = dir / "config";
@@ -92,18 +67,9 @@ protected:
 
     Result RunProgram(const std::string& program, const std::vector<std::string>& args)
     {
-        std::string command =
-            "env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + Quoted(config.string()) + " " +
-            Quoted(program);
-        for (const auto& arg : args)
-            command += " " + Quoted(arg);
-        command += " </dev/null >" + Quoted(dir / "stdout") + " 2>" + Quoted(dir / "stderr");
-        const int raw = std::system(command.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = Read(dir / "stdout");
-        r.err = Read(dir / "stderr");
-        return r;
+        return quorvel::testing::RunCommand("env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" +
+                                                ShellQuoted(config.string()) + " " + ShellQuoted(program),
+                                            args, dir);
     }
     Result Render(const std::vector<std::string>& args) { return RunProgram(QUORVEL_RENDER_PATH, args); }
     Result Cli(const std::vector<std::string>& args) { return RunProgram(QUORVEL_CLI_PATH, args); }
@@ -111,25 +77,25 @@ protected:
     void WriteSettings(const std::string& text)
     {
         fs::create_directories(config / "quorvel");
-        Write(config / "quorvel" / "quorvel.ini", text);
+        WriteFile(config / "quorvel" / "quorvel.ini", text);
     }
 
     std::string Tool(const char* tool, const fs::path& pdf, const std::string& flags = "")
     {
         const fs::path text = dir / "tool.txt";
-        const std::string command =
-            Quoted(tool) + " " + flags + " " + Quoted(pdf.string()) + " " + Quoted(text.string()) + " 2>/dev/null";
+        const std::string command = ShellQuoted(tool) + " " + flags + " " + ShellQuoted(pdf.string()) + " " +
+                                    ShellQuoted(text.string()) + " 2>/dev/null";
         if (std::system(command.c_str()) != 0)
             return {};
-        return Read(text);
+        return ReadFile(text);
     }
     std::string PdfText(const fs::path& pdf) { return Tool(QUORVEL_PDFTOTEXT, pdf, "-layout"); }
     std::string PdfInfo(const fs::path& pdf)
     {
         const fs::path text = dir / "info.txt";
-        const std::string command =
-            Quoted(QUORVEL_PDFINFO) + " " + Quoted(pdf.string()) + " >" + Quoted(text.string()) + " 2>/dev/null";
-        return std::system(command.c_str()) == 0 ? Read(text) : std::string();
+        const std::string command = ShellQuoted(QUORVEL_PDFINFO) + " " + ShellQuoted(pdf.string()) + " >" +
+                                    ShellQuoted(text.string()) + " 2>/dev/null";
+        return std::system(command.c_str()) == 0 ? ReadFile(text) : std::string();
     }
 
     fs::path dir;
@@ -223,7 +189,7 @@ TEST_F(RenderProcess, SvgHoldsTheSpectrumTexts)
     const fs::path svg = dir / "glucose.SVG";
     const Result r = Render(With(kGlucose, {"--picture", svg.string()}));
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string text = Read(svg);
+    const std::string text = ReadFile(svg);
     EXPECT_TRUE(Contains(text, "<svg")) << text.substr(0, 200);
     for (const char* label : {"Quorvel Isotope Model for : C6H12O6", "181.0712", "203.0532", "C6H12O6+H", "C6H12O6+Na"})
         EXPECT_TRUE(Contains(text, label)) << label;
@@ -330,14 +296,14 @@ TEST_F(RenderProcess, MessagesAndStatusAreThoseOfTheCommandLine)
     };
     for (const auto& args : cases) {
         const fs::path picture = dir / "kept.svg";
-        Write(picture, "old picture");
+        WriteFile(picture, "old picture");
         const Result cli = Cli(args);
         const Result render = Render(With(args, {"--picture", picture.string()}));
         EXPECT_EQ(render.status, cli.status) << args.back();
         EXPECT_EQ(render.err, cli.err) << args.back();
         // A last run without rows leaves the old file; one with rows replaces it.
         const bool rows = Contains(Cli(With(args, {"--format", "tsv"})).out, "\n" + args.back());
-        EXPECT_EQ(Read(picture) == "old picture", !rows) << args.back();
+        EXPECT_EQ(ReadFile(picture) == "old picture", !rows) << args.back();
     }
 }
 
@@ -348,7 +314,7 @@ TEST_F(RenderProcess, AFailedWriteSaysWhyAndKeepsTheTarget)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "quorvel-render: cannot write " + missing.string() + ": No such file or directory\n");
 
-    Write(dir / "plain", "a file");
+    WriteFile(dir / "plain", "a file");
     const fs::path underFile = dir / "plain" / "out.pdf";
     r = Render(With(kGlucose, {"--print-model", underFile.string()}));
     EXPECT_EQ(r.status, 2);
@@ -369,13 +335,13 @@ TEST_F(RenderProcess, AReadOnlyFolderKeepsTheOldFile)
         GTEST_SKIP() << "the superuser writes into a read-only folder";
     const fs::path target = dir / "locked" / "out.pdf";
     fs::create_directories(target.parent_path());
-    Write(target, "old print");
+    WriteFile(target, "old print");
     ::chmod(target.parent_path().c_str(), 0500);
     const Result r = Render(With(kGlucose, {"--print-table", target.string()}));
     ::chmod(target.parent_path().c_str(), 0700);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "quorvel-render: cannot write " + target.string() + ": Permission denied\n");
-    EXPECT_EQ(Read(target), "old print");
+    EXPECT_EQ(ReadFile(target), "old print");
 }
 
 TEST_F(RenderProcess, TextOutputOnlyWhenAskedForAsTheCommandLineWritesIt)
@@ -397,7 +363,7 @@ TEST_F(RenderProcess, TextOutputOnlyWhenAskedForAsTheCommandLineWritesIt)
         Render(With(kGlucose, {"--format", "json", "-o", out.string(), "--print-model", pdf.string()}));
     EXPECT_EQ(toFile.status, 0) << toFile.err;
     EXPECT_EQ(toFile.out, "");
-    EXPECT_EQ(Read(out), Cli(With(kGlucose, {"--format", "json"})).out);
+    EXPECT_EQ(ReadFile(out), Cli(With(kGlucose, {"--format", "json"})).out);
     EXPECT_TRUE(fs::exists(pdf));
 }
 
@@ -425,7 +391,7 @@ TEST_F(RenderProcess, TheLastRunIsDrawnWithAnyNumberOfJobs)
 
 TEST_F(RenderProcess, NoRowsWithoutAMessageIsAnError)
 {
-    Write(dir / "empty.txt", "\n\n");
+    WriteFile(dir / "empty.txt", "\n\n");
     const fs::path svg = dir / "out.svg";
     const Result r = Render({"--from", (dir / "empty.txt").string(), "--picture", svg.string()});
     EXPECT_EQ(r.status, 2);
@@ -453,7 +419,7 @@ TEST_F(RenderProcess, TheSettingsFileIsReadNeverWritten)
     ASSERT_EQ(Render(With(kGlucose, {"--print-model", (dir / "m.pdf").string()})).status, 0);
     ASSERT_EQ(Render(With(kGlucose, {"--print-table", (dir / "t.pdf").string()})).status, 0);
     ASSERT_EQ(Render(With(kGlucose, {"--picture", (dir / "p.png").string()})).status, 0);
-    EXPECT_EQ(Read(ini), settings);
+    EXPECT_EQ(ReadFile(ini), settings);
     EXPECT_EQ(fs::last_write_time(ini), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(config / "quorvel"), fs::directory_iterator()), 1);
 
