@@ -7,8 +7,6 @@
 
 namespace quorvel::cli {
 
-namespace {
-
 std::string Trimmed(const std::string& text)
 {
     const std::size_t first = text.find_first_not_of(' ');
@@ -16,6 +14,8 @@ std::string Trimmed(const std::string& text)
         return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
+
+namespace {
 
 // A tab or line break inside a field would make extra columns or rows.
 std::string TsvField(std::string text)

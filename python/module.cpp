@@ -19,16 +19,9 @@
 namespace py = pybind11;
 using namespace quorvel;
 using namespace quorvel::python;
+using quorvel::cli::Trimmed;
 
 namespace {
-
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // Raised as quorvel.FormulaError: a strict run met input the reader ignores.
 class FormulaError : public std::runtime_error {
