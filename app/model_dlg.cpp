@@ -181,13 +181,14 @@ void CModelDlg::CreateIonPens()
 void CModelDlg::OnOK()
 {
     UpdateData(true);
-    WriteProfileString(kSection, kFormula, m_strFormula);
-    WriteProfileString(kSection, kIntenLimit, m_strIntenLimit);
+    // In this order, as one replacement of the file.
+    std::vector<ProfileValue> values{{kSection, kFormula, m_strFormula}, {kSection, kIntenLimit, m_strIntenLimit}};
     for (const quorvel::AdductInfo& adduct : quorvel::kAdducts) {
         if (adduct.savedOnOk)
-            WriteProfileInt(kSection, adduct.settingsKey, this->*adduct.setting);
+            values.push_back({kSection, adduct.settingsKey, std::to_string(this->*adduct.setting)});
     }
-    WriteProfileInt(kSection, kRadioPos, m_nRadioPos);
+    values.push_back({kSection, kRadioPos, std::to_string(m_nRadioPos)});
+    m_profile.WriteProfileValues(values);
     QDialog::accept();
 }
 
