@@ -6,6 +6,7 @@
 #include "app/control_ids.h"
 #include "app/dialog_style.h"
 #include "app/preferences_dlg.h"
+#include "app/run_progress.h"
 #include "app/sort_list_ctrl.h"
 #include "chem/adduct_table.h"
 #include "chem/number_text.h"
@@ -246,7 +247,12 @@ void CModelDlg::MessageBox(const std::string& text, const std::string& caption)
     const QString title = caption.empty() ? QString::fromLatin1(kAppTitle) : FromBytes(caption);
     QMessageBox box(QMessageBox::NoIcon, title, FromBytes(text), QMessageBox::Ok, this);
     FitCaptionWidth(box);
+    // Time spent reading a message is not the calculation's.
+    if (m_pRunProgress)
+        m_pRunProgress->Pause();
     RunModal(box);
+    if (m_pRunProgress)
+        m_pRunProgress->Resume();
 }
 
 void CModelDlg::ReportSettingsError(const std::string& message)
