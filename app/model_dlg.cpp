@@ -6,6 +6,7 @@
 #include "app/control_ids.h"
 #include "app/dialog_style.h"
 #include "app/preferences_dlg.h"
+#include "app/run_progress.h"
 #include "app/sort_list_ctrl.h"
 #include "chem/adduct_table.h"
 #include "chem/number_text.h"
@@ -181,13 +182,14 @@ void CModelDlg::CreateIonPens()
 void CModelDlg::OnOK()
 {
     UpdateData(true);
-    WriteProfileString(kSection, kFormula, m_strFormula);
-    WriteProfileString(kSection, kIntenLimit, m_strIntenLimit);
+    // In this order, as one replacement of the file.
+    std::vector<ProfileValue> values{{kSection, kFormula, m_strFormula}, {kSection, kIntenLimit, m_strIntenLimit}};
     for (const quorvel::AdductInfo& adduct : quorvel::kAdducts) {
         if (adduct.savedOnOk)
-            WriteProfileInt(kSection, adduct.settingsKey, this->*adduct.setting);
+            values.push_back({kSection, adduct.settingsKey, std::to_string(this->*adduct.setting)});
     }
-    WriteProfileInt(kSection, kRadioPos, m_nRadioPos);
+    values.push_back({kSection, kRadioPos, std::to_string(m_nRadioPos)});
+    m_profile.WriteProfileValues(values);
     QDialog::accept();
 }
 
@@ -245,7 +247,12 @@ void CModelDlg::MessageBox(const std::string& text, const std::string& caption)
     const QString title = caption.empty() ? QString::fromLatin1(kAppTitle) : FromBytes(caption);
     QMessageBox box(QMessageBox::NoIcon, title, FromBytes(text), QMessageBox::Ok, this);
     FitCaptionWidth(box);
+    // Time spent reading a message is not the calculation's.
+    if (m_pRunProgress)
+        m_pRunProgress->Pause();
     RunModal(box);
+    if (m_pRunProgress)
+        m_pRunProgress->Resume();
 }
 
 void CModelDlg::ReportSettingsError(const std::string& message)

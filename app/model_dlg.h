@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QIcon>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -93,8 +94,12 @@ public:
     quorvel::SpectrumGlobals m_listPrintSettings;
     quorvel::CListPrinter m_listPrinter;
 
-    // How long a run goes before its progress box shows.
-    qint64 m_nProgressDelayMs = 700;
+    // How long the calculation goes before its progress box shows.
+    qint64 m_nProgressDelayMs = 500;
+    // The clock the progress box goes by; empty: a monotonic clock.
+    std::function<qint64()> m_progressClock;
+    // The progress of the run going on, or null.
+    const CRunProgress* RunProgress() const { return m_pRunProgress; }
 
 protected:
     // Every modal dialog and message box of the program runs through here.

@@ -1,4 +1,5 @@
 #include "app/model_dlg.h"
+#include "app/spectrum_bounds.h"
 
 #include "app/app_title.h"
 #include "app/result_table_model.h"
@@ -42,7 +43,11 @@ quorvel::DialogRunner CModelDlg::Runner()
 
 void CModelDlg::OnPaint(QPainter& painter)
 {
-    quorvel::PaintSpectrum(painter, m_rcSpectrum, m_listResults, SpectrumStyleNow(), spectrumScales);
+    // The spectrum keeps to its area, whatever the settings file asks for.
+    painter.setClipRect(
+        QRect(QPoint(m_rcSpectrum.left, m_rcSpectrum.top), QPoint(m_rcSpectrum.right - 1, m_rcSpectrum.bottom - 1)));
+    quorvel::PaintSpectrum(painter, m_rcSpectrum, m_listResults, quorvel::ScreenBounded(SpectrumStyleNow()),
+                           spectrumScales);
 }
 
 bool CModelDlg::OnMouseWheel(int delta, const QPoint& pt)

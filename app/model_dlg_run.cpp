@@ -52,23 +52,30 @@ void CModelDlg::OnCalculate()
 {
     if (m_pRunProgress)
         return; // a click that reached the dialog while its progress box was up
-    CWaitCursor wait;
-    CRunProgress progress(this, m_nProgressDelayMs);
-    m_pRunProgress = &progress;
-    // The view hears of the new rows once, when the run is over.
-    m_listResultsCtrl->BeginStoreChange();
-    m_nPassFirstItem = 0;
-    UpdateData(true);
-    RunCalculation();
-    MarkIgnoredInput(*Edit(model_id::kFormula), m_arrIgnored);
-    m_listResultsCtrl->EndStoreChange();
-    m_pRunProgress = nullptr;
+    bool closeRequested = false;
+    {
+        CWaitCursor wait;
+        CRunProgress progress(this, m_nProgressDelayMs, m_progressClock);
+        m_pRunProgress = &progress;
+        // The view hears of the new rows once, when the run is over.
+        m_listResultsCtrl->BeginStoreChange();
+        m_nPassFirstItem = 0;
+        UpdateData(true);
+        RunCalculation();
+        MarkIgnoredInput(*Edit(model_id::kFormula), m_arrIgnored);
+        m_listResultsCtrl->EndStoreChange();
+        m_pRunProgress = nullptr;
+        closeRequested = progress.CloseRequested();
+    }
     update();
+    // Closed during the run: now that it has stopped, as Cancel would.
+    if (closeRequested)
+        close();
 }
 
 bool CModelDlg::PollCancel()
 {
-    return m_pRunProgress && m_pRunProgress->Poll(m_nPassesDone, m_nPassesTotal);
+    return m_pRunProgress && m_pRunProgress->Poll(RunFraction(), m_nPassesDone, m_nPassesTotal);
 }
 
 void CModelDlg::ShowPlainFormula(const std::string& formula)

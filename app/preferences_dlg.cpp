@@ -81,8 +81,7 @@ CPreferencesDlg::CPreferencesDlg(QWidget* parent, quorvel::DialogRunner runModal
 
 CPreferencesDlg::~CPreferencesDlg()
 {
-    m_profile.WriteProfileString(kSection, kLineThickness, m_strLineThickness);
-    m_profile.WriteProfileString(kSection, kOther, m_strOther);
+    m_profile.WriteProfileValues({{kSection, kLineThickness, m_strLineThickness}, {kSection, kOther, m_strOther}});
 }
 
 QWidget* CPreferencesDlg::GetDlgItem(int id) const
@@ -136,13 +135,15 @@ void CPreferencesDlg::OnFont()
     m_crFontColor = quorvel::ToColorRef(chooser.SelectedColor());
     m_pFont = std::make_unique<QFont>(quorvel::CreateFontIndirect(m_logFont));
 
-    m_profile.WriteProfileInt(kSection, kFontPointSize, quorvel::PointSizeTenths(chosen) / 10);
-    m_profile.WriteProfileString(kSection, kFontFace, m_logFont.lfFaceName);
-    m_profile.WriteProfileInt(kSection, kFontColor, static_cast<int>(m_crFontColor));
-    m_profile.WriteProfileInt(kSection, kFontHeight, m_logFont.lfHeight);
-    m_profile.WriteProfileInt(kSection, kFontWidth, m_logFont.lfWidth);
-    m_profile.WriteProfileInt(kSection, kFontWeight, m_logFont.lfWeight);
-    m_profile.WriteProfileInt(kSection, kFontItalic, m_logFont.lfItalic);
+    m_profile.WriteProfileValues({
+        {kSection, kFontPointSize, std::to_string(quorvel::PointSizeTenths(chosen) / 10)},
+        {kSection, kFontFace, m_logFont.lfFaceName},
+        {kSection, kFontColor, std::to_string(static_cast<int>(m_crFontColor))},
+        {kSection, kFontHeight, std::to_string(m_logFont.lfHeight)},
+        {kSection, kFontWidth, std::to_string(m_logFont.lfWidth)},
+        {kSection, kFontWeight, std::to_string(m_logFont.lfWeight)},
+        {kSection, kFontItalic, std::to_string(m_logFont.lfItalic)},
+    });
 }
 
 void CPreferencesDlg::OnChangeLineThickness()

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QObject>
 
-#include <cstdint>
+#include <functional>
 #include <memory>
 
 class QProgressDialog;
@@ -10,26 +11,54 @@ class QWidget;
 
 namespace quorvel {
 
-// Progress of a calculation run that takes a while: a modal progress box with
-// Cancel appears once the run has lasted kShowAfterMs. Poll is cheap until then.
-class CRunProgress {
+// Progress of a calculation run that takes a while: a progress box with Cancel
+// appears once the calculation itself has lasted showAfterMs (paused time, such
+// as a message box, does not count). While the run lasts, Escape anywhere
+// cancels it, other input to the parent window is held off, and closing the
+// parent cancels the run and is remembered for when it is over.
+class CRunProgress : public QObject {
 public:
-    static constexpr qint64 kShowAfterMs = 700;
+    static constexpr qint64 kShowAfterMs = 500;
     static constexpr qint64 kUpdateEveryMs = 50;
+    static constexpr int kBarSteps = 1000;
 
-    explicit CRunProgress(QWidget* parent, qint64 showAfterMs = kShowAfterMs);
-    ~CRunProgress();
+    // Milliseconds from any fixed start; empty: a monotonic clock.
+    using Clock = std::function<qint64()>;
+
+    explicit CRunProgress(QWidget* parent, qint64 showAfterMs = kShowAfterMs, Clock clock = {});
+    ~CRunProgress() override;
     CRunProgress(const CRunProgress&) = delete;
     CRunProgress& operator=(const CRunProgress&) = delete;
 
-    // True when the user has asked to cancel the run.
-    bool Poll(std::int64_t passesDone, std::int64_t passesTotal);
+    // fraction: the share of the run done, 0 to 1. True when the run is to stop.
+    bool Poll(double fraction, std::int64_t passesDone, std::int64_t passesTotal);
+    // Around time that is not the calculation's (a message box).
+    void Pause();
+    void Resume();
+
+    bool Cancelled() const { return m_bCancelled; }
+    // The parent window was closed during the run: close it when the run is over.
+    bool CloseRequested() const { return m_bCloseRequested; }
+    bool Shown() const { return m_pDialog != nullptr; }
+    int BarValue() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    qint64 Elapsed() const;
+    bool InProgressBox(QObject* watched) const;
+
     QWidget* m_pParent;
     qint64 m_nShowAfterMs;
     QElapsedTimer m_timer;
+    Clock m_clock;
+    qint64 m_nStart = 0;
+    qint64 m_nPausedMs = 0;
+    qint64 m_nPauseStart = -1; // while paused
     qint64 m_nLastUpdate = 0;
+    bool m_bCancelled = false;
+    bool m_bCloseRequested = false;
     std::unique_ptr<QProgressDialog> m_pDialog;
 };
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,18 @@ bool LinkUnnamed(int fd, const std::filesystem::path& target, std::filesystem::p
     }
     name.clear();
     return false;
+}
+
+bool IsTemporaryNameOf(const std::string& entry, const std::string& targetName)
+{
+    const std::string prefix = "." + targetName + ".";
+    constexpr std::string_view kSuffix = ".tmp";
+    if (entry.size() != prefix.size() + kSuffixDigits + kSuffix.size() ||
+        entry.compare(0, prefix.size(), prefix) != 0 ||
+        entry.compare(entry.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+        return false;
+    const std::string digits = entry.substr(prefix.size(), kSuffixDigits);
+    return digits.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 std::filesystem::path FolderOf(const std::filesystem::path& target)
@@ -111,6 +124,18 @@ AtomicWriteResult CFileReplacement::Commit()
     if (result.ok())
         m_temporary.clear();
     return result;
+}
+
+void RemoveStaleReplacements(const std::filesystem::path& target)
+{
+    std::error_code ec;
+    const std::string name = target.filename().string();
+    for (std::filesystem::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+        // Regular files only: a link of that name is removed, never followed.
+        if (IsTemporaryNameOf(it->path().filename().string(), name) &&
+            it->symlink_status(ec).type() == std::filesystem::file_type::regular)
+            ::unlink(it->path().c_str());
+    }
 }
 
 ReplaceTarget ResolveReplaceTarget(const std::filesystem::path& path)

@@ -35,6 +35,11 @@ private:
     AtomicWriteResult m_opened;
 };
 
+// Removes the named new files a killed writer of target left beside it. Only
+// for a caller that holds the lock all writers of target take, so none of
+// these files can belong to a write still going on.
+void RemoveStaleReplacements(const std::filesystem::path& target);
+
 // The file a write to `path` must replace: every link and ".." resolved as the
 // file system does, so links stay in place and the file they lead to is
 // replaced. error is 0, or the errno that forbids the write: EISDIR, EINVAL for

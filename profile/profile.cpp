@@ -3,15 +3,14 @@
 #include "chem/number_text.h"
 #include "fileio/atomic_file.h"
 #include "fileio/file_replacement.h"
-
-#define SI_NO_CONVERSION
-#include <SimpleIni.h>
+#include "profile/ini_text.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -48,30 +47,6 @@ FileStamp StampOf(const std::filesystem::path& path)
         stamp.modified = st.st_mtim;
     }
     return stamp;
-}
-
-// Comment lines after the last section or value: SimpleIni keeps only
-// comments that stand before something, so these are carried over by hand.
-std::string TrailingComments(const std::string& text)
-{
-    std::size_t keepFrom = text.size();
-    std::size_t lineStart = 0;
-    while (lineStart < text.size()) {
-        // A carriage return ends a line too, as the parser reads it.
-        std::size_t lineEnd = text.find_first_of("\r\n", lineStart);
-        lineEnd = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
-        const std::string_view line(text.data() + lineStart, lineEnd - lineStart);
-        const std::size_t first = line.find_first_not_of(" \t\r\n");
-        if (first != std::string_view::npos) {
-            const bool comment = line[first] == ';' || line[first] == '#';
-            if (!comment)
-                keepFrom = text.size();
-            else if (keepFrom == text.size())
-                keepFrom = lineStart;
-        }
-        lineStart = lineEnd;
-    }
-    return text.substr(keepFrom);
 }
 
 // Larger files are not settings files: refusing them bounds memory and time.
@@ -160,8 +135,7 @@ const char* StepText(AtomicWriteStep step)
 } // namespace
 
 struct CProfile::Cache {
-    CSimpleIniA ini{false, false, false};
-    std::string trailer;
+    CIniText ini;
     FileStamp stamp;
     bool loaded = false;
     bool unreadable = false; // the file exists but could not be read: never write over it
@@ -169,21 +143,22 @@ struct CProfile::Cache {
 
 std::filesystem::path CProfile::DefaultPath()
 {
+    // A relative folder would depend on where the program was started.
+    auto absolute = [](const char* folder) { return folder && std::filesystem::path(folder).is_absolute(); };
     std::filesystem::path base;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); absolute(xdg)) {
         base = xdg;
+    } else if (const char* home = std::getenv("HOME"); absolute(home)) {
+        base = std::filesystem::path(home) / ".config";
+    } else if (const passwd* user = ::getpwuid(::getuid()); user && absolute(user->pw_dir)) {
+        base = std::filesystem::path(user->pw_dir) / ".config";
     } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home && *home ? home : ".") / ".config";
+        return {};
     }
     return base / "quorvel" / "quorvel.ini";
 }
 
-CProfile::CProfile(std::filesystem::path file) : m_path(std::move(file)), m_cache(std::make_unique<Cache>())
-{
-    m_cache->ini.SetSpaces(false);
-}
+CProfile::CProfile(std::filesystem::path file) : m_path(std::move(file)), m_cache(std::make_unique<Cache>()) {}
 
 CProfile::~CProfile() = default;
 
@@ -192,14 +167,12 @@ void CProfile::Refresh() const
     const FileStamp now = StampOf(m_path);
     if (m_cache->loaded && now == m_cache->stamp)
         return;
-    m_cache->ini.Reset();
-    m_cache->trailer.clear();
+    m_cache->ini = CIniText();
     m_cache->unreadable = false;
     std::string text;
     if (now.exists) {
         if (ReadAll(m_path, text)) {
-            m_cache->ini.LoadData(text);
-            m_cache->trailer = TrailingComments(text);
+            m_cache->ini = CIniText(text);
         } else {
             m_cache->unreadable = true;
         }
@@ -208,25 +181,28 @@ void CProfile::Refresh() const
     m_cache->loaded = true;
 }
 
-const char* CProfile::Lookup(const char* section, const char* name) const
+std::optional<std::string> CProfile::Lookup(const char* section, const char* name) const
 {
     Refresh();
-    return m_cache->ini.GetValue(section, name, nullptr);
+    const std::optional<std::string_view> value = m_cache->ini.Find(section, name);
+    if (!value)
+        return std::nullopt;
+    // Values are C strings to the program: a NUL byte ends one.
+    return std::string(value->substr(0, value->find('\0')));
 }
 
 int CProfile::GetProfileInt(const char* section, const char* name, int defaultValue) const
 {
-    const char* value = Lookup(section, name);
+    const std::optional<std::string> value = Lookup(section, name);
     // An empty value counts as missing, as GetPrivateProfileInt does.
-    if (!value || !*value)
+    if (!value || value->empty())
         return defaultValue;
-    return quorvel::AtoI(value);
+    return quorvel::AtoI(*value);
 }
 
 std::string CProfile::GetProfileString(const char* section, const char* name, const std::string& defaultValue) const
 {
-    const char* value = Lookup(section, name);
-    return value ? std::string(value) : defaultValue;
+    return Lookup(section, name).value_or(defaultValue);
 }
 
 bool CProfile::WriteProfileInt(const char* section, const char* name, int value)
@@ -236,15 +212,26 @@ bool CProfile::WriteProfileInt(const char* section, const char* name, int value)
 
 bool CProfile::WriteProfileString(const char* section, const char* name, const std::string& value)
 {
+    return WriteProfileValues({{section, name, value}});
+}
+
+bool CProfile::WriteProfileValues(const std::vector<ProfileValue>& values)
+{
     std::string reason;
-    if (WriteFile(section, name, value, reason))
+    if (m_path.empty()) {
+        if (m_onWriteError)
+            m_onWriteError("The settings cannot be saved: no home folder is known (HOME and XDG_CONFIG_HOME are "
+                           "not set and the user database names none).");
+        return false;
+    }
+    if (WriteFile(values, reason))
         return true;
     if (m_onWriteError)
         m_onWriteError("The settings could not be saved to the file \"" + m_path.string() + "\": " + reason + ".");
     return false;
 }
 
-bool CProfile::WriteFile(const char* section, const char* name, const std::string& value, std::string& reason)
+bool CProfile::WriteFile(const std::vector<ProfileValue>& values, std::string& reason)
 {
     auto failed = [&](const char* what) {
         reason = std::string(what) + " (" + std::strerror(errno) + ")";
@@ -262,19 +249,8 @@ bool CProfile::WriteFile(const char* section, const char* name, const std::strin
     Refresh();
     if (m_cache->unreadable)
         return failed("the file exists but cannot be read");
-    if (m_cache->ini.SetValue(section, name, OneLine(value).c_str()) < 0) {
-        m_cache->loaded = false;
-        reason = "the value cannot be stored";
-        return false;
-    }
-    std::string text;
-    if (m_cache->ini.Save(text, false) < 0) {
-        m_cache->loaded = false;
-        reason = "the settings cannot be put into words";
-        return false;
-    }
-    if (!m_cache->trailer.empty())
-        text += "\n" + m_cache->trailer;
+    for (const ProfileValue& value : values)
+        m_cache->ini.Set(value.section, value.name, OneLine(value.value));
 
     // A linked settings file is replaced where the link leads; the link stays.
     const ReplaceTarget target = ResolveReplaceTarget(m_path);
@@ -283,7 +259,9 @@ bool CProfile::WriteFile(const char* section, const char* name, const std::strin
         errno = target.error;
         return failed("the file cannot be replaced");
     }
-    const AtomicWriteResult written = WriteFileAtomically(target.path, text, kPrivateFileMode);
+    // Under the lock no other writer is between its new file and the rename.
+    RemoveStaleReplacements(target.path);
+    const AtomicWriteResult written = WriteFileAtomically(target.path, m_cache->ini.Text(), kPrivateFileMode);
     if (!written.ok()) {
         m_cache->loaded = false; // the file was not replaced: forget our change
         errno = written.error;

@@ -3,9 +3,18 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvel {
+
+// One value to write: section and name verbatim.
+struct ProfileValue {
+    const char* section;
+    const char* name;
+    std::string value;
+};
 
 // The settings file, with the lookup rules of a Windows private profile:
 // names compare case-insensitively, a missing file, section or value gives the
@@ -16,7 +25,8 @@ public:
     // Told about every write that did not reach the file, with a text naming the file and the cause.
     using WriteErrorHandler = std::function<void(const std::string& message)>;
 
-    // $XDG_CONFIG_HOME/quorvel/quorvel.ini, or ~/.config/quorvel/quorvel.ini.
+    // $XDG_CONFIG_HOME/quorvel/quorvel.ini, or .config/quorvel/quorvel.ini in $HOME or else in the
+    // home folder of the user database; empty when none is known (writes then fail).
     static std::filesystem::path DefaultPath();
 
     explicit CProfile(std::filesystem::path file = DefaultPath());
@@ -28,6 +38,8 @@ public:
     std::string GetProfileString(const char* section, const char* name, const std::string& defaultValue) const;
     bool WriteProfileInt(const char* section, const char* name, int value);
     bool WriteProfileString(const char* section, const char* name, const std::string& value);
+    // The values of one user action: one read and one replacement of the file.
+    bool WriteProfileValues(const std::vector<ProfileValue>& values);
 
     const std::filesystem::path& Path() const { return m_path; }
     void SetWriteErrorHandler(WriteErrorHandler handler) { m_onWriteError = std::move(handler); }
@@ -35,8 +47,8 @@ public:
 private:
     struct Cache;
     void Refresh() const;
-    const char* Lookup(const char* section, const char* name) const;
-    bool WriteFile(const char* section, const char* name, const std::string& value, std::string& reason);
+    std::optional<std::string> Lookup(const char* section, const char* name) const;
+    bool WriteFile(const std::vector<ProfileValue>& values, std::string& reason);
 
     std::filesystem::path m_path;
     std::unique_ptr<Cache> m_cache;

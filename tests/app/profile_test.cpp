@@ -109,13 +109,82 @@ private slots:
         CProfile profile;
         QVERIFY(profile.WriteProfileString("QUORVEL", "Formula", "C6H6"));
         QVERIFY(profile.WriteProfileInt("Spectrum Globals", "MIList Font pointsize", 11));
-        const std::string expected = "; kept comment\n\n\n[Other Program]\nkey=value with spaces\n\n\n[QUORVEL]\n\n"
-                                     "; about the formula\nformula=C6H6\nUnknown Key=1\n\n\n"
-                                     "[Spectrum Globals]\nMIList Font pointsize=11\n\n; closing comment\n";
+        // Every line but the value written keeps its bytes; a new section follows a blank line.
+        const std::string expected = "; kept comment\n[Other Program]\nkey=value with spaces\n\n[QUORVEL]\n"
+                                     "; about the formula\nformula=C6H6\nUnknown Key=1\n; closing comment\n\n"
+                                     "[Spectrum Globals]\nMIList Font pointsize=11\n";
         QCOMPARE(QString::fromStdString(ReadIni()), QString::fromStdString(expected));
         // Writing again the same values leaves the same bytes.
         QVERIFY(CProfile().WriteProfileString("QUORVEL", "Formula", "C6H6"));
         QCOMPARE(QString::fromStdString(ReadIni()), QString::fromStdString(expected));
+    }
+
+    void foreignLinesKeepTheirBytes_data()
+    {
+        using namespace std::string_literals;
+        QTest::addColumn<QByteArray>("foreign");
+        QTest::addColumn<QByteArray>("readAs"); // what "keep" in [Mine] reads as
+        auto row = [](const char* name, const std::string& foreign, const char* keep) {
+            QTest::newRow(name) << QByteArray(foreign.data(), static_cast<qsizetype>(foreign.size()))
+                                << QByteArray(keep);
+        };
+        row("unclosed header", "[Mine\nkeep=1\n", "1");
+        row("NUL byte in a value", "[Mine]\nkeep=a\0b\nmore=2\n"s, "a");
+        row("repeated names", "[Mine]\nkeep=1\nkeep=2\nKEEP=3\n", "1");
+        row("lines without =", "[Mine]\njust words\n]\nkeep=1\n=orphan\n", "1");
+        row("carriage returns", "[Mine]\r\nkeep=1\r\nbare\rtail\r\n", "1");
+        row("spaces kept", "[ Mine ]  ; note\n  keep  =  1  \n\t\n", "1");
+        row("no final line break", "[Mine]\nkeep=1", "1");
+        row("binary bytes", "[Mine]\nkeep=\xff\xfe\x01\x7f\n\x1b[0m\n"s, "\xff\xfe\x01\x7f");
+    }
+
+    void foreignLinesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, foreign);
+        QFETCH(QByteArray, readAs);
+        const std::string mine(foreign.constData(), static_cast<std::size_t>(foreign.size()));
+        const std::string ours = "[QUORVEL]\nFormula=C2H6\n";
+        WriteIni(ours + mine);
+        QVERIFY(CProfile().WriteProfileString("QUORVEL", "Formula", "C6H6"));
+        QVERIFY(CProfile().WriteProfileString("QUORVEL", "Other", "CH3"));
+        const std::string once = ReadIni();
+        QCOMPARE(QByteArray::fromStdString(once),
+                 QByteArray::fromStdString("[QUORVEL]\nFormula=C6H6\nOther=CH3\n" + mine));
+        QVERIFY(CProfile().WriteProfileString("QUORVEL", "Formula", "C6H6"));
+        QVERIFY(CProfile().WriteProfileString("QUORVEL", "Other", "CH3"));
+        QCOMPARE(QByteArray::fromStdString(ReadIni()), QByteArray::fromStdString(once));
+        QCOMPARE(QByteArray::fromStdString(CProfile().GetProfileString("Mine", "keep", "?")), readAs);
+
+        // Our section after theirs: their lines stay before it as they were.
+        WriteIni(mine);
+        QVERIFY(CProfile().WriteProfileString("QUORVEL", "Formula", "C6H6"));
+        const std::string after = ReadIni();
+        QVERIFY(after.size() > mine.size());
+        const std::string lineEnded = mine.back() == '\n' ? mine : mine + "\n";
+        QCOMPARE(QByteArray::fromStdString(after.substr(0, lineEnded.size())), QByteArray::fromStdString(lineEnded));
+        QCOMPARE(CProfile().GetProfileString("QUORVEL", "Formula", "?"), std::string("C6H6"));
+        QVERIFY(CProfile().WriteProfileString("QUORVEL", "Formula", "C6H6"));
+        QCOMPARE(QByteArray::fromStdString(ReadIni()), QByteArray::fromStdString(after));
+    }
+
+    void ourRepeatedNameIsWrittenOnce()
+    {
+        // The first of repeated names is the one read, as a Windows profile reads it.
+        WriteIni("[QUORVEL]\nFormula=C2H6\nformula=C3H8\n[Mine]\nFormula=kept\n");
+        QCOMPARE(CProfile().GetProfileString("QUORVEL", "Formula", "?"), std::string("C2H6"));
+        QVERIFY(CProfile().WriteProfileString("QUORVEL", "Formula", "C6H6"));
+        QCOMPARE(ReadIni(), std::string("[QUORVEL]\nFormula=C6H6\n[Mine]\nFormula=kept\n"));
+    }
+
+    void oneActionIsOneReplacement()
+    {
+        WriteIni("[QUORVEL]\nFormula=C2H6\n");
+        const ino_t before = InodeOf(IniPath());
+        CProfile profile;
+        QVERIFY(profile.WriteProfileValues(
+            {{"QUORVEL", "Formula", "C6H6"}, {"QUORVEL", "RadioPos", "0"}, {"Spectrum Globals", "CheckPL", "1"}}));
+        QVERIFY(InodeOf(IniPath()) != before);
+        QCOMPARE(ReadIni(), std::string("[QUORVEL]\nFormula=C6H6\nRadioPos=0\n\n[Spectrum Globals]\nCheckPL=1\n"));
     }
 
     void carriageReturnsEndCommentLinesToo()

@@ -1,0 +1,141 @@
+#include "app/run_progress.h"
+#include "tests/app/test_support.h"
+
+#include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
+
+using namespace quorvel;
+
+namespace {
+
+// A run of one long pass and one of three: neither ends before the test cancels it.
+void SetUpLongRun(CTestModelDlg& dlg, const char* chargeTo)
+{
+    Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C100000H200000"));
+    Edit(dlg, model_id::kChargeFrom)->setText(QStringLiteral("1"));
+    Edit(dlg, model_id::kChargeTo)->setText(QString::fromLatin1(chargeTo));
+    Button(dlg, model_id::kPositive)->setChecked(true);
+    Button(dlg, model_id::kHplus)->setChecked(true);
+}
+
+} // namespace
+
+class RunProgressTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { RemoveIni(); }
+
+    void closingDuringARunCancelsItThenCloses_data()
+    {
+        QTest::addColumn<bool>("boxShown");
+        QTest::newRow("progress box up") << true;
+        QTest::newRow("before the box shows") << false;
+    }
+
+    void closingDuringARunCancelsItThenCloses()
+    {
+        QFETCH(bool, boxShown);
+        CTestModelDlg dlg;
+        dlg.Open();
+        dlg.m_progressClock = [] { return qint64(0); };
+        dlg.m_nProgressDelayMs = boxShown ? 0 : 1;
+        SetUpLongRun(dlg, "3");
+        bool closedAtOnce = true;
+        QTimer::singleShot(0, &dlg, [&] {
+            dlg.close();
+            closedAtOnce = !dlg.isVisible();
+        });
+        Click(dlg, model_id::kCalculate);
+        QVERIFY(!closedAtOnce); // the run ended first
+        QVERIFY(dlg.m_bCancelled);
+        QCOMPARE(dlg.m_listResults.GetItemCount(), 0);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(!IniExists()); // closed as Cancel: no settings saved
+    }
+
+    void escapeCancelsTheRunAndNeverClosesTheProgram_data()
+    {
+        QTest::addColumn<bool>("toProgressBox");
+        QTest::newRow("in the progress box") << true;
+        QTest::newRow("in the main window") << false;
+    }
+
+    void escapeCancelsTheRunAndNeverClosesTheProgram()
+    {
+        QFETCH(bool, toProgressBox);
+        CTestModelDlg dlg;
+        dlg.Open();
+        dlg.m_progressClock = [] { return qint64(0); };
+        dlg.m_nProgressDelayMs = 0;
+        SetUpLongRun(dlg, "3");
+        QTimer::singleShot(0, &dlg, [&] {
+            QWidget* target = toProgressBox ? static_cast<QWidget*>(dlg.findChild<QProgressDialog*>()) : &dlg;
+            QVERIFY(target != nullptr);
+            QTest::keyClick(target, Qt::Key_Escape);
+        });
+        Click(dlg, model_id::kCalculate);
+        QVERIFY(dlg.m_bCancelled);
+        QVERIFY(dlg.isVisible());
+        // After the run Escape is the window's again.
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+    }
+
+    void theBarMovesDuringALongFirstPass()
+    {
+        CTestModelDlg dlg;
+        dlg.Open();
+        qint64 now = 0;
+        int barInFirstPass = 0;
+        // Each look at the clock is a tenth of a second later; the box shows after the first half second.
+        dlg.m_progressClock = [&] {
+            now += 100;
+            if (const CRunProgress* progress = dlg.RunProgress(); progress && dlg.m_nPassesDone == 0)
+                barInFirstPass = std::max(barInFirstPass, progress->BarValue());
+            if (barInFirstPass > 0)
+                if (auto* box = dlg.findChild<QProgressDialog*>())
+                    box->cancel();
+            return now;
+        };
+        SetUpLongRun(dlg, "1");
+        Click(dlg, model_id::kCalculate);
+        QVERIFY(barInFirstPass > 0);
+        QVERIFY(dlg.m_bCancelled);
+    }
+
+    void timeInAMessageBoxDoesNotCount()
+    {
+        QWidget parent;
+        qint64 now = 0;
+        CRunProgress progress(&parent, CRunProgress::kShowAfterMs, [&] { return now; });
+        now += 100;
+        QVERIFY(!progress.Poll(0.1, 0, 1));
+        progress.Pause();
+        now += 60000; // the user reads a message for a minute
+        progress.Resume();
+        QVERIFY(!progress.Poll(0.2, 0, 1));
+        QVERIFY(!progress.Shown());
+        now += CRunProgress::kShowAfterMs - 100; // half a second of calculation in all
+        QVERIFY(!progress.Poll(0.3, 0, 1));
+        QVERIFY(progress.Shown());
+        QCOMPARE(progress.BarValue(), int(0.3 * CRunProgress::kBarSteps));
+    }
+
+    void theBoxWaitsForHalfASecondOfCalculation()
+    {
+        QWidget parent;
+        qint64 now = 0;
+        CRunProgress progress(&parent, CRunProgress::kShowAfterMs, [&] { return now; });
+        now += CRunProgress::kShowAfterMs - 1;
+        progress.Poll(0.5, 0, 1);
+        QVERIFY(!progress.Shown());
+        now += 1;
+        progress.Poll(0.5, 0, 1);
+        QVERIFY(progress.Shown());
+    }
+};
+
+QUORVEL_APP_TEST_MAIN(RunProgressTest)
+#include "run_progress_test.moc"
