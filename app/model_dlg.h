@@ -5,6 +5,7 @@
 #include "output/dialog_runner.h"
 #include "output/font_description.h"
 #include "output/list_printer.h"
+#include "output/mass_axis.h"
 #include "output/printable_list.h"
 #include "output/spectrum_style.h"
 #include "profile/profile.h"
@@ -14,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -22,7 +24,9 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPainter;
+class QRubberBand;
 
 namespace quorvel {
 
@@ -83,6 +87,12 @@ public:
     // What a spectrum drawing takes from the dialog, as it stands now.
     quorvel::SpectrumStyle SpectrumStyleNow() const;
 
+    // Zoom along m/z and the links between peaks and rows (model_dlg_zoom.cpp).
+    // The whole run again; a new run does this too.
+    void ShowAll();
+    // The m/z range shown; empty: the whole run.
+    const std::optional<quorvel::MassRange>& SpectrumZoom() const { return zoom; }
+
     quorvel::SpectrumRect m_rcSpectrum;
     quorvel::SpectrumScales spectrumScales; // left by the latest drawing on screen, for the wheel
     quorvel::LogFont m_logFont;
@@ -116,6 +126,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void CreateControls();
@@ -130,6 +146,14 @@ private:
     void ConfigureListPrinter();
     quorvel::DialogRunner Runner();
     QLineEdit* Edit(int id) const;
+    // The spectrum's items of the context menu.
+    void CreateSpectrumActions();
+    void AddSpectrumMenuItems(QMenu& menu);
+    quorvel::SpectrumFocus SpectrumFocusNow() const;
+    bool InSpectrum(const QPoint& point) const;
+    int VisibleFirstMass() const;
+    bool ShowPeakTip(const QPoint& point, const QPoint& globalPoint);
+    void SelectPeakRow(int row);
 
     CProfile m_profile;
     std::unique_ptr<quorvel::CResultListSource> m_pListSource; // what m_listPrinter prints
@@ -147,6 +171,10 @@ private:
     QAction* m_pActionElectronMass = nullptr;
     bool m_bInitDone = false;
     bool m_bSettingsErrorShown = false;
+    std::optional<quorvel::MassRange> zoom;
+    QRubberBand* rubberBand = nullptr;
+    QAction* showAllAction = nullptr;
+    std::optional<QPoint> dragStart; // a left press on the spectrum, until its release
 };
 
 } // namespace quorvel

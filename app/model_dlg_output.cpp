@@ -42,12 +42,13 @@ quorvel::DialogRunner CModelDlg::Runner()
 
 void CModelDlg::OnPaint(QPainter& painter)
 {
-    quorvel::PaintSpectrum(painter, m_rcSpectrum, m_listResults, SpectrumStyleNow(), spectrumScales);
+    quorvel::PaintSpectrum(painter, m_rcSpectrum, m_listResults, SpectrumStyleNow(), spectrumScales,
+                           SpectrumFocusNow());
 }
 
 bool CModelDlg::OnMouseWheel(int delta, const QPoint& pt)
 {
-    if (quorvel::RescaleOnWheel(m_listResults, pt.x(), delta, m_rcSpectrum, spectrumScales))
+    if (quorvel::RescaleOnWheel(m_listResults, pt.x(), delta, m_rcSpectrum, spectrumScales, zoom))
         m_listResultsCtrl->TableModel()->CellsChanged(2);
     update();
     return false;

@@ -63,6 +63,7 @@ void CModelDlg::OnCalculate()
     MarkIgnoredInput(*Edit(model_id::kFormula), m_arrIgnored);
     m_listResultsCtrl->EndStoreChange();
     m_pRunProgress = nullptr;
+    ShowAll(); // a new run shows all of itself
     update();
 }
 
