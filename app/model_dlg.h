@@ -6,6 +6,7 @@
 #include "output/font_description.h"
 #include "output/list_printer.h"
 #include "output/mass_axis.h"
+#include "output/model_picture.h"
 #include "output/printable_list.h"
 #include "output/spectrum_style.h"
 #include "profile/profile.h"
@@ -75,6 +76,9 @@ public:
     virtual void OnCopySpec();
     virtual void OnPrintModel();
     virtual void OnPrintTable();
+    // Context menu: the Copy Spec picture as SVG, PNG or PDF, and the rows as CSV (model_dlg_save.cpp).
+    void SavePicture();
+    void ExportTable();
 
     int GetProfileInt(const char* section, const char* name, int defaultValue) const;
     std::string GetProfileString(const char* section, const char* name, const std::string& defaultValue) const;
@@ -154,6 +158,12 @@ private:
     int VisibleFirstMass() const;
     bool ShowPeakTip(const QPoint& point, const QPoint& globalPoint);
     void SelectPeakRow(int row);
+    // What Copy Spec copies, and the resolution it was laid out for; empty without a screen.
+    struct SpectrumPicture {
+        quorvel::ModelPicture picture;
+        int dpiY = 0;
+    };
+    std::optional<SpectrumPicture> PictureNow() const;
 
     CProfile m_profile;
     std::unique_ptr<quorvel::CResultListSource> m_pListSource; // what m_listPrinter prints
@@ -174,6 +184,8 @@ private:
     std::optional<quorvel::MassRange> zoom;
     QRubberBand* rubberBand = nullptr;
     QAction* showAllAction = nullptr;
+    QAction* savePictureAction = nullptr;
+    QAction* exportTableAction = nullptr;
     std::optional<QPoint> dragStart; // a left press on the spectrum, until its release
 };
 

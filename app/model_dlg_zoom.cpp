@@ -63,11 +63,19 @@ void CModelDlg::CreateSpectrumActions()
     showAllAction = new QAction(QStringLiteral("Show All"), this);
     connect(showAllAction, &QAction::triggered, this, [this] { ShowAll(); });
     addAction(showAllAction);
+    savePictureAction = new QAction(QStringLiteral("Save Picture\u2026"), this);
+    connect(savePictureAction, &QAction::triggered, this, [this] { SavePicture(); });
+    addAction(savePictureAction);
+    exportTableAction = new QAction(QStringLiteral("Export Table\u2026"), this);
+    connect(exportTableAction, &QAction::triggered, this, [this] { ExportTable(); });
+    addAction(exportTableAction);
 }
 
 void CModelDlg::AddSpectrumMenuItems(QMenu& menu)
 {
     menu.addAction(showAllAction);
+    menu.addAction(savePictureAction);
+    menu.addAction(exportTableAction);
 }
 
 bool CModelDlg::ShowPeakTip(const QPoint& point, const QPoint& globalPoint)
