@@ -60,15 +60,13 @@ int CModelDlg::VisibleFirstMass() const
 
 void CModelDlg::CreateSpectrumActions()
 {
+    // Menu items only, without shortcuts: not added to the dialog's window actions.
     showAllAction = new QAction(QStringLiteral("Show All"), this);
     connect(showAllAction, &QAction::triggered, this, [this] { ShowAll(); });
-    addAction(showAllAction);
     savePictureAction = new QAction(QStringLiteral("Save Picture\u2026"), this);
     connect(savePictureAction, &QAction::triggered, this, [this] { SavePicture(); });
-    addAction(savePictureAction);
     exportTableAction = new QAction(QStringLiteral("Export Table\u2026"), this);
     connect(exportTableAction, &QAction::triggered, this, [this] { ExportTable(); });
-    addAction(exportTableAction);
 }
 
 void CModelDlg::AddSpectrumMenuItems(QMenu& menu)

@@ -34,7 +34,7 @@ void CalculateBenzene(CTestModelDlg& dlg)
 
 QAction* ActionNamed(const CModelDlg& dlg, const QString& text)
 {
-    for (QAction* action : dlg.actions())
+    for (QAction* action : dlg.findChildren<QAction*>())
         if (action->text() == text)
             return action;
     return nullptr;

@@ -100,7 +100,7 @@ int CountInRect(const QImage& image, const QRect& rect, QRgb color)
 
 QAction* ActionNamed(const CModelDlg& dlg, const QString& text)
 {
-    for (QAction* action : dlg.actions())
+    for (QAction* action : dlg.findChildren<QAction*>())
         if (action->text() == text)
             return action;
     return nullptr;
