@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -69,6 +70,7 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
     CreateControls();
     ConnectHandlers();
     CreateMenuActions();
+    CreateSpectrumActions();
 }
 
 CModelDlg::~CModelDlg() = default;
@@ -139,6 +141,8 @@ bool CModelDlg::OnInitDialog()
     m_logFont = ReadSpectrumFont(m_profile);
 
     InitListColumns();
+    // Selected rows are marked in the spectrum.
+    connect(m_listResultsCtrl->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { update(); });
     m_listPrintSettings = ReadListPrintSettings(m_profile);
     ConfigureListPrinter();
 
@@ -324,6 +328,8 @@ void CModelDlg::contextMenuEvent(QContextMenuEvent* event)
     menu.addSeparator();
     menu.addAction(m_pActionSaveAs);
     menu.addAction(m_pActionPrintTable);
+    menu.addSeparator();
+    AddSpectrumMenuItems(menu);
     menu.addSeparator();
     menu.addAction(m_pActionPreferences);
     menu.addAction(m_pActionElectronMass);

@@ -5,6 +5,8 @@
 #include "output/dialog_runner.h"
 #include "output/font_description.h"
 #include "output/list_printer.h"
+#include "output/mass_axis.h"
+#include "output/model_picture.h"
 #include "output/printable_list.h"
 #include "output/spectrum_style.h"
 #include "profile/profile.h"
@@ -15,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -23,7 +26,9 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPainter;
+class QRubberBand;
 
 namespace quorvel {
 
@@ -72,6 +77,9 @@ public:
     virtual void OnCopySpec();
     virtual void OnPrintModel();
     virtual void OnPrintTable();
+    // Context menu: the Copy Spec picture as SVG, PNG or PDF, and the rows as CSV (model_dlg_save.cpp).
+    void SavePicture();
+    void ExportTable();
 
     int GetProfileInt(const char* section, const char* name, int defaultValue) const;
     std::string GetProfileString(const char* section, const char* name, const std::string& defaultValue) const;
@@ -83,6 +91,12 @@ public:
     QAction* ElectronMassAction() const { return m_pActionElectronMass; }
     // What a spectrum drawing takes from the dialog, as it stands now.
     quorvel::SpectrumStyle SpectrumStyleNow() const;
+
+    // Zoom along m/z and the links between peaks and rows (model_dlg_zoom.cpp).
+    // The whole run again; a new run does this too.
+    void ShowAll();
+    // The m/z range shown; empty: the whole run.
+    const std::optional<quorvel::MassRange>& SpectrumZoom() const { return zoom; }
 
     quorvel::SpectrumRect m_rcSpectrum;
     quorvel::SpectrumScales spectrumScales; // left by the latest drawing on screen, for the wheel
@@ -121,6 +135,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void CreateControls();
@@ -135,6 +155,20 @@ private:
     void ConfigureListPrinter();
     quorvel::DialogRunner Runner();
     QLineEdit* Edit(int id) const;
+    // The spectrum's items of the context menu.
+    void CreateSpectrumActions();
+    void AddSpectrumMenuItems(QMenu& menu);
+    quorvel::SpectrumFocus SpectrumFocusNow() const;
+    bool InSpectrum(const QPoint& point) const;
+    int VisibleFirstMass() const;
+    bool ShowPeakTip(const QPoint& point, const QPoint& globalPoint);
+    void SelectPeakRow(int row);
+    // What Copy Spec copies, and the resolution it was laid out for; empty without a screen.
+    struct SpectrumPicture {
+        quorvel::ModelPicture picture;
+        int dpiY = 0;
+    };
+    std::optional<SpectrumPicture> PictureNow() const;
 
     CProfile m_profile;
     std::unique_ptr<quorvel::CResultListSource> m_pListSource; // what m_listPrinter prints
@@ -152,6 +186,12 @@ private:
     QAction* m_pActionElectronMass = nullptr;
     bool m_bInitDone = false;
     bool m_bSettingsErrorShown = false;
+    std::optional<quorvel::MassRange> zoom;
+    QRubberBand* rubberBand = nullptr;
+    QAction* showAllAction = nullptr;
+    QAction* savePictureAction = nullptr;
+    QAction* exportTableAction = nullptr;
+    std::optional<QPoint> dragStart; // a left press on the spectrum, until its release
 };
 
 } // namespace quorvel

@@ -47,12 +47,12 @@ void CModelDlg::OnPaint(QPainter& painter)
     painter.setClipRect(
         QRect(QPoint(m_rcSpectrum.left, m_rcSpectrum.top), QPoint(m_rcSpectrum.right - 1, m_rcSpectrum.bottom - 1)));
     quorvel::PaintSpectrum(painter, m_rcSpectrum, m_listResults, quorvel::ScreenBounded(SpectrumStyleNow()),
-                           spectrumScales);
+                           spectrumScales, SpectrumFocusNow());
 }
 
 bool CModelDlg::OnMouseWheel(int delta, const QPoint& pt)
 {
-    if (quorvel::RescaleOnWheel(m_listResults, pt.x(), delta, m_rcSpectrum, spectrumScales))
+    if (quorvel::RescaleOnWheel(m_listResults, pt.x(), delta, m_rcSpectrum, spectrumScales, zoom))
         m_listResultsCtrl->TableModel()->CellsChanged(2);
     update();
     return false;
@@ -73,17 +73,26 @@ void CModelDlg::CopyModelText()
         quorvel::CopyModelText(*clipboard, m_arrModelLines);
 }
 
-void CModelDlg::OnCopySpec()
+std::optional<CModelDlg::SpectrumPicture> CModelDlg::PictureNow() const
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!clipboard || !shown)
-        return;
+    if (!shown)
+        return std::nullopt;
     const quorvel::ModelDrawing drawing{&m_listResults, m_strTypedFormula, m_strFormula, SpectrumStyleNow(),
                                         m_rcSpectrum.left};
     // The picture's scales are its own: the wheel keeps working on the screen's.
     quorvel::SpectrumScales pictureScales;
-    quorvel::CopyModelPicture(*clipboard, drawing, shown->size(), qRound(shown->logicalDotsPerInchY()), pictureScales);
+    const int dpiY = qRound(shown->logicalDotsPerInchY());
+    return SpectrumPicture{quorvel::RenderModelPicture(drawing, shown->size(), dpiY, pictureScales), dpiY};
+}
+
+void CModelDlg::OnCopySpec()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const std::optional<SpectrumPicture> picture = PictureNow();
+    if (!clipboard || !picture)
+        return;
+    clipboard->setMimeData(quorvel::ModelPictureMimeData(picture->picture).release(), QClipboard::Clipboard);
 }
 
 void CModelDlg::OnPrintModel()

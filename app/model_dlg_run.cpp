@@ -67,6 +67,7 @@ void CModelDlg::OnCalculate()
         m_pRunProgress = nullptr;
         closeRequested = progress.CloseRequested();
     }
+    ShowAll(); // a new run shows all of itself
     update();
     // Closed during the run: now that it has stopped, as Cancel would.
     if (closeRequested)

@@ -16,9 +16,11 @@ namespace {
 // The cell padding of the styles we draw with: a text wider than the cell less this is cut short.
 constexpr int kCellTextMargin = 8;
 
-// The visible columns in the order the header shows them.
-std::vector<int> VisibleColumns(const QHeaderView& header)
+} // namespace
+
+std::vector<int> CSortListCtrl::ShownColumns() const
 {
+    const QHeaderView& header = *horizontalHeader();
     std::vector<int> columns;
     for (int visual = 0; visual < header.count(); ++visual) {
         const int logical = header.logicalIndex(visual);
@@ -28,11 +30,9 @@ std::vector<int> VisibleColumns(const QHeaderView& header)
     return columns;
 }
 
-} // namespace
-
 QString CSortListCtrl::SelectedRowsText() const
 {
-    const std::vector<int> columns = VisibleColumns(*horizontalHeader());
+    const std::vector<int> columns = ShownColumns();
     const auto line = [&columns](auto cell) {
         QStringList cells;
         for (const int column : columns)

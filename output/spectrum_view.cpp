@@ -13,16 +13,17 @@ namespace quorvel {
 namespace {
 
 // Margins inside the spectrum frame, in pixels.
-constexpr int kAxisInset = 22;        // both axes from the left and bottom edges; the top of the intensity axis
-constexpr int kMassAxisEndInset = 11; // the mass axis ends this far left of the right edge
-constexpr int kTickEnd = 15;          // ticks run from an axis to this far from the frame's edge
-constexpr int kHalfTickEnd = 17;      // the same for the half steps of the intensity scale
-constexpr int kIntensityLabelX = 4;   // centre of the intensity labels from the left edge
+constexpr int kAxisInset = kSpectrumAxisInset; // also the top of the intensity axis
+constexpr int kMassAxisEndInset = kSpectrumAxisEndInset;
+constexpr int kTickEnd = 15;        // ticks run from an axis to this far from the frame's edge
+constexpr int kHalfTickEnd = 17;    // the same for the half steps of the intensity scale
+constexpr int kIntensityLabelX = 4; // centre of the intensity labels from the left edge
 constexpr int kIntensityLabelRaise = 5;
 constexpr int kMassLabelTop = 17;  // tops of the mass labels above the bottom edge
 constexpr int kIntensityRoom = 40; // the frame's height less this is the height of 100 %
 constexpr int kMassRoom = 30;      // the frame's width less this holds the mass range
 constexpr int kMassLabelGap = 14;  // a 100 % peak's mass label stands this far above its top
+constexpr int kMarkExtraWidth = 2; // a marked peak is this much wider than the others
 
 // b - a + 6 of two atoi results, kept inside int.
 int RangeCount(int first, int last)
@@ -53,24 +54,43 @@ void Text(CGdiCanvas& canvas, double x, double y, const std::string& text)
     }
 }
 
+template <typename Place>
+void DrawMarks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumFocus& focus, int width, int baseline,
+               Place place)
+{
+    canvas.SelectPen(MakePen(focus.markColor, width));
+    for (const int r : focus.markedRows) {
+        if (r < 0 || r >= rows.GetItemCount()) {
+            continue;
+        }
+        const PeakPlace<double> at = place(AtoF(rows.ItemText(r, 1)), AtoF(rows.ItemText(r, 2)));
+        int x = 0;
+        int top = 0;
+        if (ToPixel(at.x, x) && ToPixel(at.top, top)) {
+            canvas.MoveTo(x, baseline);
+            canvas.LineTo(x, top);
+        }
+    }
+}
+
 } // namespace
 
 void PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
-                   const SpectrumStyle& style, SpectrumScales& scales)
+                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus)
 {
     CGdiCanvas canvas(painter);
-    PaintSpectrum(canvas, rcSpectrum, rows, style, scales);
+    PaintSpectrum(canvas, rcSpectrum, rows, style, scales, focus);
 }
 
 void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTable& rows, const SpectrumStyle& style,
-                   SpectrumScales& scales)
+                   SpectrumScales& scales, const SpectrumFocus& focus)
 {
     scales.m_dScaleY = 0.0;
     const int n = rows.GetItemCount();
     if (n == 0) {
         return;
     }
-    const MassRange span = RowMassRange(rows);
+    const MassRange span = VisibleMassRange(rows, focus.zoom);
     const int a = span.first;
     const int b = span.last;
     const int count = RangeCount(a, b);
@@ -134,10 +154,15 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
         int baseline = 0;
         ToPixel(B - kAxisInset, baseline);
         const PeakLayout layout{baseline, kMassLabelGap, false, rc};
-        DrawPeaks<double>(canvas, rows, style, layout, [&](double m, double intensity) {
-            return PeakPlace<double>{L + kAxisInset + (m - static_cast<double>(x0)) * scales.m_dScaleX,
+        const auto place = [&](double m, double intensity) {
+            const double x = L + kAxisInset + (m - static_cast<double>(x0)) * scales.m_dScaleX;
+            // A zoom leaves out what lies off its axis.
+            const bool off = focus.zoom && (x < L + kAxisInset || x > R - kMassAxisEndInset);
+            return PeakPlace<double>{off ? std::numeric_limits<double>::quiet_NaN() : x,
                                      B - kAxisInset - intensity * scales.m_dScaleY};
-        });
+        };
+        DrawPeaks<double>(canvas, rows, style, layout, place);
+        DrawMarks(canvas, rows, focus, std::max(style.lineThickness, 1) + kMarkExtraWidth, baseline, place);
     }
     canvas.SelectPen(oldPen);
 }

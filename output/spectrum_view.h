@@ -2,6 +2,7 @@
 
 #include "chem/result_table.h"
 #include "output/gdi_canvas.h"
+#include "output/mass_axis.h"
 #include "output/spectrum_style.h"
 
 #include <QPainter>
@@ -15,9 +16,12 @@ namespace quorvel {
 // order. Call from the dialog's paintEvent on a painter of the dialog. Writes
 // scales (m_dScaleY is 0 when there are no rows; m_dScaleX is kept then,
 // and set to 0 when the masses give no usable range).
+// A zoom in focus lays the axis out for its range by the same rules and
+// leaves out the peaks beyond the axis; marked rows' peaks are drawn again on
+// top, wider, in focus.markColor.
 void PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
-                   const SpectrumStyle& style, SpectrumScales& scales);
+                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {});
 void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rcSpectrum, const CResultTable& rows,
-                   const SpectrumStyle& style, SpectrumScales& scales);
+                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {});
 
 } // namespace quorvel

@@ -1,7 +1,7 @@
 #include "output/spectrum_wheel.h"
 
 #include "chem/number_text.h"
-#include "output/mass_range.h"
+#include "output/mass_axis.h"
 
 #include <cmath>
 #include <string>
@@ -9,15 +9,13 @@
 namespace quorvel {
 
 bool RescaleOnWheel(CResultTable& rows, int pointerX, int delta, const SpectrumRect& rcSpectrum,
-                    const SpectrumScales& scales)
+                    const SpectrumScales& scales, const std::optional<MassRange>& zoom)
 {
     const int n = rows.GetItemCount();
     if (n == 0 || delta == 0 || !std::isfinite(scales.m_dScaleX) || scales.m_dScaleX <= 0.0) {
         return false;
     }
-    const int a = RowMassRange(rows).first;
-    const double p =
-        (static_cast<double>(a) - 1) + (static_cast<double>(pointerX) - rcSpectrum.left - 22) / scales.m_dScaleX;
+    const double p = MassAtX(pointerX, rcSpectrum, scales, VisibleMassRange(rows, zoom).first);
     if (!std::isfinite(p)) {
         return false;
     }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "chem/result_table.h"
+#include "output/mass_range.h"
 #include "output/spectrum_style.h"
+
+#include <optional>
 
 namespace quorvel {
 
@@ -13,7 +16,8 @@ namespace quorvel {
 // QWheelEvent::angleDelta().y(). Call once per wheel event, then repaint.
 // Changes nothing for a delta of 0 (a sideways scroll), with no rows, or
 // before a drawing has left a usable m_dScaleX. True when it ran a pass.
+// zoom: the range the drawing showed, whose start the pointer's m/z counts from.
 bool RescaleOnWheel(CResultTable& rows, int pointerX, int delta, const SpectrumRect& rcSpectrum,
-                    const SpectrumScales& scales);
+                    const SpectrumScales& scales, const std::optional<MassRange>& zoom = std::nullopt);
 
 } // namespace quorvel

@@ -1,0 +1,353 @@
+#include "app/sort_list_ctrl.h"
+#include "tests/app/test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QRubberBand>
+#include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace quorvel;
+
+namespace {
+
+// C6H6 in positive mode with H+ and Na+ for charges 1 to 2.
+void CalculateBenzene(CTestModelDlg& dlg)
+{
+    dlg.Open();
+    dlg.resize(900, 700);
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C6H6"));
+    Edit(dlg, model_id::kChargeFrom)->setText(QStringLiteral("1"));
+    Edit(dlg, model_id::kChargeTo)->setText(QStringLiteral("2"));
+    Button(dlg, model_id::kPositive)->setChecked(true);
+    Button(dlg, model_id::kHplus)->setChecked(true);
+    Button(dlg, model_id::kNaplus)->setChecked(true);
+    Click(dlg, model_id::kCalculate);
+}
+
+int BaseRow(const CModelDlg& dlg, const std::string& label)
+{
+    for (int row = 0; row < dlg.m_listResults.GetItemCount(); ++row)
+        if (dlg.m_listResults.GetItemText(row, 0) == label && dlg.m_listResults.GetItemText(row, 2).find("100.") == 0)
+            return row;
+    return -1;
+}
+
+double MassOf(const CModelDlg& dlg, int row)
+{
+    return std::atof(dlg.m_listResults.GetItemText(row, 1).c_str());
+}
+
+int SmallestMass(const CModelDlg& dlg)
+{
+    int smallest = std::atoi(dlg.m_listResults.GetItemText(0, 1).c_str());
+    for (int r = 1; r < dlg.m_listResults.GetItemCount(); ++r)
+        smallest = std::min(smallest, std::atoi(dlg.m_listResults.GetItemText(r, 1).c_str()));
+    return smallest;
+}
+
+// The client x of an m/z on an axis that starts one below `first`.
+int XOf(const CModelDlg& dlg, double mass, int first)
+{
+    return static_cast<int>(dlg.m_rcSpectrum.left + 22 + (mass - (first - 1)) * dlg.spectrumScales.m_dScaleX);
+}
+
+int MidHeight(const CModelDlg& dlg)
+{
+    return (dlg.m_rcSpectrum.top + dlg.m_rcSpectrum.bottom) / 2;
+}
+
+void Drag(CModelDlg& dlg, int fromX, int toX)
+{
+    const int y = MidHeight(dlg);
+    QTest::mousePress(&dlg, Qt::LeftButton, {}, QPoint(fromX, y));
+    QTest::mouseMove(&dlg, QPoint((fromX + toX) / 2, y));
+    QTest::mouseMove(&dlg, QPoint(toX, y));
+    QTest::mouseRelease(&dlg, Qt::LeftButton, {}, QPoint(toX, y));
+}
+
+// Drags across the whole run's spectrum from one m/z to another.
+void ZoomTo(CModelDlg& dlg, double from, double to)
+{
+    QVERIFY(!dlg.SpectrumZoom());
+    dlg.grab(); // a drawing leaves the scales the mouse works with
+    const int first = SmallestMass(dlg);
+    Drag(dlg, XOf(dlg, from, first), XOf(dlg, to, first));
+}
+
+QImage Painted(CModelDlg& dlg)
+{
+    return dlg.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int CountInRect(const QImage& image, const QRect& rect, QRgb color)
+{
+    int count = 0;
+    for (int x = std::max(rect.left(), 0); x <= std::min(rect.right(), image.width() - 1); ++x)
+        for (int y = std::max(rect.top(), 0); y <= std::min(rect.bottom(), image.height() - 1); ++y)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF))
+                ++count;
+    return count;
+}
+
+QAction* ActionNamed(const CModelDlg& dlg, const QString& text)
+{
+    for (QAction* action : dlg.findChildren<QAction*>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+bool ShowTipAt(CModelDlg& dlg, const QPoint& at)
+{
+    QHelpEvent help(QEvent::ToolTip, at, dlg.mapToGlobal(at));
+    QApplication::sendEvent(&dlg, &help);
+    return QToolTip::isVisible();
+}
+
+QList<int> SelectedRows(const CModelDlg& dlg)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : dlg.ResultsCtrl()->selectionModel()->selectedRows())
+        rows << index.row();
+    return rows;
+}
+
+} // namespace
+
+class ModelDlgZoomTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { RemoveIni(); }
+
+    void dragZoomsToTheMassRange_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("left to right") << 78.5 << 80.5 << 78 << 80;
+        QTest::newRow("right to left") << 102.2 << 99.7 << 99 << 102;
+        // Past the last m/z the range stops at the run's end.
+        QTest::newRow("beyond the run") << 100.5 << 112.5 << 100 << 108;
+    }
+
+    void dragZoomsToTheMassRange()
+    {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg);
+        const QImage whole = Painted(dlg);
+        const int smallest = SmallestMass(dlg);
+
+        const int y = MidHeight(dlg);
+        const int fromX = XOf(dlg, from, smallest);
+        const int toX = XOf(dlg, to, smallest);
+        QTest::mousePress(&dlg, Qt::LeftButton, {}, QPoint(fromX, y));
+        QTest::mouseMove(&dlg, QPoint(toX, y));
+        // The band shows the dragged span over the spectrum's height.
+        auto* band = dlg.findChild<QRubberBand*>();
+        QVERIFY(band && band->isVisible());
+        QCOMPARE(band->geometry().left(), std::min(fromX, toX));
+        QCOMPARE(band->geometry().right(), std::max(fromX, toX));
+        QCOMPARE(band->geometry().top(), dlg.m_rcSpectrum.top);
+        QVERIFY(!dlg.SpectrumZoom());
+        QTest::mouseRelease(&dlg, Qt::LeftButton, {}, QPoint(toX, y));
+        QVERIFY(!band->isVisible());
+
+        QVERIFY(dlg.SpectrumZoom());
+        QCOMPARE(dlg.SpectrumZoom()->first, first);
+        QCOMPARE(dlg.SpectrumZoom()->last, last);
+        const QImage zoomed = Painted(dlg);
+        QVERIFY(zoomed != whole);
+        const quorvel::SpectrumRect& rc = dlg.m_rcSpectrum;
+        // The same rules over the shown range: b - a + 6 steps across the frame less 30.
+        QCOMPARE(dlg.spectrumScales.m_dScaleX, double(rc.right - rc.left - 30) / (last - first + 6));
+    }
+
+    void zoomedViewDrawsOnlyItsPeaks()
+    {
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg);
+        ZoomTo(dlg, 78.5, 80.5);
+        const QImage image = Painted(dlg);
+        const quorvel::SpectrumRect& rc = dlg.m_rcSpectrum;
+        const int top = rc.top + 18;
+        const int base = rc.bottom - 22;
+        // C6H6+H at its place on the zoomed axis, in its blue pen, full height.
+        const int h = BaseRow(dlg, "C6H6+H");
+        const int x = XOf(dlg, MassOf(dlg, h), 78);
+        QVERIFY(CountInRect(image, QRect(x, top, 1, base - top), qRgb(0, 0, 255)) > (base - top) * 9 / 10);
+        // Nothing of the sodium series (red pen and labels), which lies off the shown range.
+        QCOMPARE(CountInRect(image, QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top), qRgb(255, 0, 0)),
+                 0);
+        // A second drag zooms further within the shown range.
+        Drag(dlg, XOf(dlg, 79.2, 78), XOf(dlg, 80.9, 78));
+        QCOMPARE(dlg.SpectrumZoom()->first, 79);
+        QCOMPARE(dlg.SpectrumZoom()->last, 80);
+    }
+
+    void shortDragIsNoZoom()
+    {
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg);
+        dlg.grab();
+        const int x = XOf(dlg, 90.0, SmallestMass(dlg));
+        Drag(dlg, x, x + QApplication::startDragDistance() - 1);
+        QVERIFY(!dlg.SpectrumZoom());
+    }
+
+    void homeDoubleClickAndShowAllReturnToTheWholeRun()
+    {
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg);
+        const QImage whole = Painted(dlg);
+
+        ZoomTo(dlg, 78.5, 80.5);
+        // Home in the formula box moves its cursor and keeps the zoom.
+        QTest::mouseClick(Edit(dlg, model_id::kFormula), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QVERIFY(dlg.SpectrumZoom());
+        // A click on the spectrum gives it the keys.
+        QTest::mouseClick(&dlg, Qt::LeftButton, {}, QPoint(dlg.m_rcSpectrum.left + 10, MidHeight(dlg)));
+        QCOMPARE(QApplication::focusWidget(), &dlg);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QVERIFY(!dlg.SpectrumZoom());
+        QCOMPARE(Painted(dlg), whole);
+
+        ZoomTo(dlg, 78.5, 80.5);
+        QTest::mouseDClick(&dlg, Qt::LeftButton, {}, QPoint(dlg.m_rcSpectrum.left + 10, MidHeight(dlg)));
+        QVERIFY(!dlg.SpectrumZoom());
+
+        ZoomTo(dlg, 78.5, 80.5);
+        QAction* showAll = ActionNamed(dlg, QStringLiteral("Show All"));
+        QVERIFY(showAll);
+        showAll->trigger();
+        QVERIFY(!dlg.SpectrumZoom());
+        QCOMPARE(Painted(dlg), whole);
+    }
+
+    void newRunShowsItsWholeRange()
+    {
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg);
+        ZoomTo(dlg, 78.5, 80.5);
+        QVERIFY(dlg.SpectrumZoom());
+        Click(dlg, model_id::kCalculate);
+        QVERIFY(!dlg.SpectrumZoom());
+    }
+
+    void wheelCountsFromTheShownStart()
+    {
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg);
+        ZoomTo(dlg, 99.5, 102.5);
+        dlg.grab();
+        const int na = BaseRow(dlg, "C6H6+Na");
+        const int h = BaseRow(dlg, "C6H6+H");
+        // Just left of the sodium base peak as the zoomed view shows it: that series falls, H+ stays.
+        const QPointF at(XOf(dlg, MassOf(dlg, na), 99) - 3, dlg.m_rcSpectrum.bottom - 40);
+        QWheelEvent wheel(at, dlg.mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(&dlg, &wheel);
+        QCOMPARE(QString::fromStdString(dlg.m_listResults.GetItemText(na, 2)), QStringLiteral("      90.909091"));
+        QVERIFY(dlg.m_listResults.GetItemText(h, 2).find("100.") == 0);
+        QVERIFY(dlg.SpectrumZoom()); // the wheel keeps the view
+    }
+
+    void hoverNearAPeakShowsItsValues()
+    {
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg);
+        dlg.grab();
+        const int first = SmallestMass(dlg);
+        // Between peaks: no tip.
+        QVERIFY(!ShowTipAt(dlg, QPoint(XOf(dlg, 90.0, first), MidHeight(dlg))));
+
+        const int h = BaseRow(dlg, "C6H6+H");
+        const int x = XOf(dlg, MassOf(dlg, h), first);
+        QVERIFY(ShowTipAt(dlg, QPoint(x + 3, MidHeight(dlg))));
+        const QString expected = QStringLiteral("m/z %1\nIntensity 100.000000\nC6H6+H")
+                                     .arg(QString::fromStdString(dlg.m_listResults.GetItemText(h, 1)).trimmed());
+        QCOMPARE(QToolTip::text(), expected);
+        QVERIFY(expected.startsWith(QStringLiteral("m/z 79.05")));
+
+        // In a zoomed view the tip follows the zoomed axis.
+        ZoomTo(dlg, 99.5, 102.5);
+        dlg.grab();
+        const int na = BaseRow(dlg, "C6H6+Na");
+        QVERIFY(ShowTipAt(dlg, QPoint(XOf(dlg, MassOf(dlg, na), 99) - 2, MidHeight(dlg))));
+        QVERIFY(QToolTip::text().endsWith(QStringLiteral("\nC6H6+Na")));
+        QToolTip::hideText();
+    }
+
+    void selectedRowsAreMarkedInTheSpectrum()
+    {
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg);
+        const QRgb mark = dlg.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        const int h = BaseRow(dlg, "C6H6+H");
+        const int na = BaseRow(dlg, "C6H6+Na");
+        const QImage before = Painted(dlg);
+        const int first = SmallestMass(dlg);
+        const int top = dlg.m_rcSpectrum.top + 18;
+        const int base = dlg.m_rcSpectrum.bottom - 22;
+        const QRect hColumn(XOf(dlg, MassOf(dlg, h), first), top, 1, base - top);
+        const QRect naColumn(XOf(dlg, MassOf(dlg, na), first), top, 1, base - top);
+        QCOMPARE(CountInRect(before, hColumn, mark), 0);
+
+        CSortListCtrl& list = *dlg.ResultsCtrl();
+        list.scrollTo(list.model()->index(h, 1));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(h, 1)).center());
+        const QImage marked = Painted(dlg);
+        QVERIFY(CountInRect(marked, hColumn, mark) > (base - top) * 9 / 10);
+        QCOMPARE(CountInRect(marked, naColumn, mark), 0);
+
+        // Clearing the selection takes the mark away: the spectrum is as before.
+        list.clearSelection();
+        const quorvel::SpectrumRect& rc = dlg.m_rcSpectrum;
+        const QRect spectrum(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+        QCOMPARE(Painted(dlg).copy(spectrum), before.copy(spectrum));
+    }
+
+    void clickingAPeakSelectsAndShowsItsRow()
+    {
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg);
+        dlg.grab();
+        CSortListCtrl& list = *dlg.ResultsCtrl();
+        // The last base peak in list order, scrolled out of sight.
+        int row = -1;
+        for (int r = 0; r < dlg.m_listResults.GetItemCount(); ++r)
+            if (dlg.m_listResults.GetItemText(r, 2).find("100.") == 0)
+                row = r;
+        QVERIFY(row > 0);
+        list.scrollToTop();
+        const QModelIndex index = list.model()->index(row, 0);
+        QVERIFY(!list.viewport()->rect().contains(list.visualRect(index)));
+
+        const int x = XOf(dlg, MassOf(dlg, row), SmallestMass(dlg));
+        QTest::mouseClick(&dlg, Qt::LeftButton, {}, QPoint(x + 1, MidHeight(dlg)));
+        QCOMPARE(SelectedRows(dlg), QList<int>{row});
+        QVERIFY(list.viewport()->rect().contains(list.visualRect(index)));
+        QVERIFY(!dlg.SpectrumZoom());
+
+        // A click away from every peak leaves the selection.
+        QTest::mouseClick(&dlg, Qt::LeftButton, {}, QPoint(XOf(dlg, 90.0, SmallestMass(dlg)), MidHeight(dlg)));
+        QCOMPARE(SelectedRows(dlg), QList<int>{row});
+    }
+};
+
+QUORVEL_APP_TEST_MAIN(ModelDlgZoomTest)
+#include "model_dlg_zoom_test.moc"
