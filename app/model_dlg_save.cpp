@@ -52,6 +52,7 @@ void CModelDlg::ExportTable()
         path += QStringLiteral(".csv");
     const std::vector<int> columns = m_listResultsCtrl->ShownColumns();
     std::vector<std::string> titles;
+    titles.reserve(columns.size());
     for (const int column : columns)
         titles.push_back(m_listResultsCtrl->TableModel()
                              ->headerData(column, Qt::Horizontal, Qt::DisplayRole)

@@ -21,7 +21,7 @@ protected:
     int sync() override;
 
 private:
-    static constexpr std::size_t kBufferSize = 64 * 1024;
+    static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
     bool Drain();
 

@@ -162,9 +162,11 @@ ReplaceTarget ResolveReplaceTarget(const std::filesystem::path& path)
         return target;
     }
     struct stat st {};
-    if (::stat(target.path.c_str(), &st) != 0)
+    if (::stat(target.path.c_str(), &st) != 0) {
         target.error = errno;
-    else if (S_ISDIR(st.st_mode))
+        return target;
+    }
+    if (S_ISDIR(st.st_mode))
         target.error = EISDIR;
     else if (!S_ISREG(st.st_mode))
         target.error = EINVAL;
