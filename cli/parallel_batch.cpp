@@ -18,9 +18,12 @@ namespace quorvel::cli {
 
 namespace {
 
-// Formulas in flight per thread: enough to keep every thread busy while the
+// Slots in flight per thread: enough to keep every thread busy while the
 // writer waits for the oldest one, few enough to bound memory.
-constexpr std::size_t kSlotsPerJob = 16;
+constexpr std::size_t kSlotsPerJob = 4;
+// Formulas handed out together: a small molecule takes a few microseconds, so
+// one hand-over (a lock and a wake-up) per formula would cost as much as it.
+constexpr std::size_t kFormulasPerSlot = 32;
 
 // The options' formulas, then the non-empty lines of `more`, read as needed.
 class CFormulaSource {
@@ -52,9 +55,10 @@ private:
     CLineReader::Result m_stop = CLineReader::Result::kLine;
 };
 
+// Consecutive formulas of the input, calculated by one thread in order.
 struct Slot {
-    std::string formula;
-    bool first = false;
+    std::vector<std::string> formulas;
+    bool first = false; // holds the first formula of the input
     bool done = false;
     std::string output;
     std::vector<Message> messages;
@@ -66,11 +70,11 @@ public:
 
     std::size_t Size() const { return m_slots.size(); }
 
-    void Add(std::string formula, bool first)
+    void Add(std::vector<std::string> formulas, bool first)
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            m_slots.push_back({std::move(formula), first, false, {}, {}});
+            m_slots.push_back({std::move(formulas), first, false, {}, {}});
         }
         m_workReady.notify_one();
     }
@@ -106,17 +110,22 @@ public:
                 return;
             // Elements of a deque keep their address while others are added or removed at the ends.
             Slot& slot = m_slots[m_nextIndex++ - m_firstIndex];
-            const std::string formula = slot.formula;
-            const bool first = slot.first;
+            const std::vector<std::string> formulas = slot.formulas;
+            bool first = slot.first;
             lock.unlock();
-            model.m_messages.clear();
-            CalculateFormula(model, m_options, formula, false);
             std::string output;
-            if (m_options.each)
-                output = FormatOutput(m_options.format, model, model.m_messages, first, true);
+            std::vector<Message> messages;
+            for (const std::string& formula : formulas) {
+                model.m_messages.clear();
+                CalculateFormula(model, m_options, formula, false);
+                if (m_options.each)
+                    output += FormatOutput(m_options.format, model, model.m_messages, first, true);
+                messages.insert(messages.end(), model.m_messages.begin(), model.m_messages.end());
+                first = false;
+            }
             lock.lock();
             slot.output = std::move(output);
-            slot.messages = std::move(model.m_messages);
+            slot.messages = std::move(messages);
             slot.done = true;
             m_slotDone.notify_one();
         }
@@ -153,15 +162,17 @@ int RunParallelBatch(const CliOptions& options, CLineReader* more, std::ostream&
     std::string lastFormula;
     std::vector<Message> allMessages;
     for (;;) {
-        std::string formula;
         while (moreInput && queue.Size() < window) {
-            moreInput = source.Next(formula);
-            if (moreInput) {
-                queue.Add(formula, !anyFormula);
+            std::vector<std::string> formulas;
+            std::string formula;
+            while (formulas.size() < kFormulasPerSlot && (moreInput = source.Next(formula)))
+                formulas.push_back(std::move(formula));
+            if (!formulas.empty()) {
+                queue.Add(std::move(formulas), !anyFormula);
                 anyFormula = true;
-            } else {
-                queue.EndInput();
             }
+            if (!moreInput)
+                queue.EndInput();
         }
         if (queue.Size() == 0)
             break;
@@ -174,7 +185,7 @@ int RunParallelBatch(const CliOptions& options, CLineReader* more, std::ostream&
         } else {
             allMessages.insert(allMessages.end(), slot.messages.begin(), slot.messages.end());
         }
-        lastFormula = std::move(slot.formula);
+        lastFormula = std::move(slot.formulas.back());
     }
     for (auto& thread : threads)
         thread.join();
