@@ -28,21 +28,6 @@ using namespace quorvel;
 
 namespace {
 
-// C6H6 in positive mode with H+ and Na+ for charges 1 to 2, calculated in a
-// window large enough for a readable spectrum.
-void CalculateBenzene(CTestModelDlg& dlg)
-{
-    dlg.Open();
-    dlg.resize(900, 700);
-    Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C6H6"));
-    Edit(dlg, model_id::kChargeFrom)->setText(QStringLiteral("1"));
-    Edit(dlg, model_id::kChargeTo)->setText(QStringLiteral("2"));
-    Button(dlg, model_id::kPositive)->setChecked(true);
-    Button(dlg, model_id::kHplus)->setChecked(true);
-    Button(dlg, model_id::kNaplus)->setChecked(true);
-    Click(dlg, model_id::kCalculate);
-}
-
 int RowOf(const CModelDlg& dlg, const std::string& label)
 {
     for (int row = 0; row < dlg.m_listResults.GetItemCount(); ++row)
@@ -152,7 +137,7 @@ private slots:
     void paintShowsTheSticksOfEachClass()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
         const QImage image = Painted(dlg);
         const quorvel::SpectrumRect& rc = dlg.m_rcSpectrum;
         // The first real resize gave the spectrum the lower part of the window.
@@ -182,7 +167,7 @@ private slots:
     void wheelRescalesCellsAndView()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
         const QImage before = Painted(dlg);
         const int na = RowOf(dlg, "C6H6+Na");
         const int h = RowOf(dlg, "C6H6+H");
@@ -214,7 +199,7 @@ private slots:
     void peaksStayAfterSortingByAnyColumn()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
         const QImage ascending = Painted(dlg);
         const double scale = dlg.spectrumScales.m_dScaleX;
         // Intensity up, intensity down, then m/z twice: up, and down.
@@ -238,7 +223,7 @@ private slots:
         if (!HavePoppler())
             QSKIP("pdfinfo and pdftotext are needed");
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
         Painted(dlg);
         const SpectrumScales screen = dlg.spectrumScales;
         QTemporaryDir folder;
@@ -261,7 +246,7 @@ private slots:
     void saveAsWritesTheReport()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("benzene.txt"));
         dlg.answer = [&](QDialog& dialog) {
@@ -283,7 +268,7 @@ private slots:
     void saveAsIntoAMissingFolderSaysSo()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("missing/isotope.txt"));
         QString boxText;
@@ -310,7 +295,7 @@ private slots:
     void copyPutsTheModelTextOnTheClipboard()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
         QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
         Click(dlg, model_id::kCopy);
         std::string expected;
@@ -326,7 +311,7 @@ private slots:
     void copySpecPutsSvgAndPng()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
         Painted(dlg);
         const double screenScale = dlg.spectrumScales.m_dScaleX;
         Click(dlg, model_id::kCopySpectrum);
@@ -349,7 +334,7 @@ private slots:
         if (!HavePoppler())
             QSKIP("pdfinfo and pdftotext are needed");
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("model.pdf"));
         dlg.answer = [&](QDialog& dialog) { return PrintToPdf(dialog, path); };
@@ -374,7 +359,7 @@ private slots:
         if (!HavePoppler())
             QSKIP("pdfinfo and pdftotext are needed");
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("table.pdf"));
         dlg.answer = [&](QDialog& dialog) { return PrintToPdf(dialog, path); };
@@ -406,7 +391,7 @@ private slots:
     void printingOverAFileAsksFirst()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("out.pdf"));
         int answer = QMessageBox::No;
@@ -441,7 +426,7 @@ private slots:
     void cancelledPrintTableSaysItFailed()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
         dlg.answer = [](QDialog& dialog) {
             return qobject_cast<QMessageBox*>(&dialog) ? int(QMessageBox::Ok) : int(QDialog::Rejected);
         };

@@ -21,17 +21,6 @@ using namespace quorvel;
 
 namespace {
 
-void CalculateBenzene(CTestModelDlg& dlg)
-{
-    dlg.Open();
-    dlg.resize(900, 700);
-    Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C6H6"));
-    Button(dlg, model_id::kPositive)->setChecked(true);
-    Button(dlg, model_id::kHplus)->setChecked(true);
-    Button(dlg, model_id::kNaplus)->setChecked(true);
-    Click(dlg, model_id::kCalculate);
-}
-
 QAction* ActionNamed(const CModelDlg& dlg, const QString& text)
 {
     for (QAction* action : dlg.findChildren<QAction*>())
@@ -97,7 +86,7 @@ private slots:
         QFETCH(QString, written);
         QFETCH(QString, mime);
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 1);
         Click(dlg, model_id::kCopySpectrum);
         const QByteArray copied = QGuiApplication::clipboard()->mimeData()->data(mime);
         QVERIFY(!copied.isEmpty());
@@ -114,7 +103,7 @@ private slots:
     void savePictureAsPdfGivesOnePageOfThePictureSize()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 1);
         Click(dlg, model_id::kCopySpectrum);
         const QImage copied = QImage::fromData(QGuiApplication::clipboard()->mimeData()->data("image/png"));
         QTemporaryDir folder;
@@ -138,7 +127,7 @@ private slots:
     void exportTableWritesTheRowsAsShown()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 1);
         // Columns moved in the header are written as shown.
         dlg.ResultsCtrl()->horizontalHeader()->moveSection(2, 0);
         QTemporaryDir folder;
@@ -172,7 +161,7 @@ private slots:
     {
         QFETCH(QString, action);
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 1);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("missing/out.svg"));
         AnswerWith(dlg, path);

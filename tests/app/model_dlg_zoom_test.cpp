@@ -18,21 +18,6 @@ using namespace quorvel;
 
 namespace {
 
-// C6H6 in positive mode with H+ and Na+ for charges 1 to 2.
-void CalculateBenzene(CTestModelDlg& dlg)
-{
-    dlg.Open();
-    dlg.resize(900, 700);
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
-    Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C6H6"));
-    Edit(dlg, model_id::kChargeFrom)->setText(QStringLiteral("1"));
-    Edit(dlg, model_id::kChargeTo)->setText(QStringLiteral("2"));
-    Button(dlg, model_id::kPositive)->setChecked(true);
-    Button(dlg, model_id::kHplus)->setChecked(true);
-    Button(dlg, model_id::kNaplus)->setChecked(true);
-    Click(dlg, model_id::kCalculate);
-}
-
 int BaseRow(const CModelDlg& dlg, const std::string& label)
 {
     for (int row = 0; row < dlg.m_listResults.GetItemCount(); ++row)
@@ -147,7 +132,8 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, last);
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
         const QImage whole = Painted(dlg);
         const int smallest = SmallestMass(dlg);
 
@@ -179,7 +165,8 @@ private slots:
     void zoomedViewDrawsOnlyItsPeaks()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
         ZoomTo(dlg, 78.5, 80.5);
         const QImage image = Painted(dlg);
         const quorvel::SpectrumRect& rc = dlg.m_rcSpectrum;
@@ -201,7 +188,8 @@ private slots:
     void shortDragIsNoZoom()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.grab();
         const int x = XOf(dlg, 90.0, SmallestMass(dlg));
         Drag(dlg, x, x + QApplication::startDragDistance() - 1);
@@ -211,7 +199,8 @@ private slots:
     void homeDoubleClickAndShowAllReturnToTheWholeRun()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
         const QImage whole = Painted(dlg);
 
         ZoomTo(dlg, 78.5, 80.5);
@@ -241,7 +230,8 @@ private slots:
     void newRunShowsItsWholeRange()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
         ZoomTo(dlg, 78.5, 80.5);
         QVERIFY(dlg.SpectrumZoom());
         Click(dlg, model_id::kCalculate);
@@ -251,7 +241,8 @@ private slots:
     void wheelCountsFromTheShownStart()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
         ZoomTo(dlg, 99.5, 102.5);
         dlg.grab();
         const int na = BaseRow(dlg, "C6H6+Na");
@@ -269,7 +260,8 @@ private slots:
     void hoverNearAPeakShowsItsValues()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.grab();
         const int first = SmallestMass(dlg);
         // Between peaks: no tip.
@@ -295,7 +287,8 @@ private slots:
     void selectedRowsAreMarkedInTheSpectrum()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
         const QRgb mark = dlg.palette().color(QPalette::Active, QPalette::Highlight).rgb();
         const int h = BaseRow(dlg, "C6H6+H");
         const int na = BaseRow(dlg, "C6H6+Na");
@@ -324,7 +317,8 @@ private slots:
     void clickingAPeakSelectsAndShowsItsRow()
     {
         CTestModelDlg dlg;
-        CalculateBenzene(dlg);
+        CalculateBenzene(dlg, 2);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.grab();
         CSortListCtrl& list = *dlg.ResultsCtrl();
         // The last base peak in list order, scrolled out of sight.

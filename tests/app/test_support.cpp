@@ -1,5 +1,7 @@
 #include "tests/app/test_support.h"
 
+#include "app/control_ids.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -113,4 +115,17 @@ QAbstractButton* Button(const CModelDlg& dlg, int id)
 void Click(const CModelDlg& dlg, int id)
 {
     QTest::mouseClick(Button(dlg, id), Qt::LeftButton);
+}
+
+void CalculateBenzene(CTestModelDlg& dlg, int chargeTo)
+{
+    dlg.Open();
+    dlg.resize(900, 700);
+    Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C6H6"));
+    Edit(dlg, model_id::kChargeFrom)->setText(QStringLiteral("1"));
+    Edit(dlg, model_id::kChargeTo)->setText(QString::number(chargeTo));
+    Button(dlg, model_id::kPositive)->setChecked(true);
+    Button(dlg, model_id::kHplus)->setChecked(true);
+    Button(dlg, model_id::kNaplus)->setChecked(true);
+    Click(dlg, model_id::kCalculate);
 }

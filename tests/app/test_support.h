@@ -60,6 +60,10 @@ QLineEdit* Edit(const quorvel::CModelDlg& dlg, int id);
 QAbstractButton* Button(const quorvel::CModelDlg& dlg, int id);
 void Click(const quorvel::CModelDlg& dlg, int id);
 
+// Opens the dialog at 900x700 (room for a readable spectrum) and calculates C6H6
+// in positive mode with H+ and Na+ for charges 1 to chargeTo.
+void CalculateBenzene(CTestModelDlg& dlg, int chargeTo);
+
 // Column 0 texts of the result rows, in list order, with runs of equal labels
 // collapsed to one.
 QStringList AdductRunOrder(const quorvel::CResultTable& rows);
