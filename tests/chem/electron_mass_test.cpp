@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -17,6 +18,12 @@ struct ElectronCase {
     const char* neutralMz;
     const char* correctedMz;
 };
+
+// The case's name, where gtest would print its pointer bytes (and ctest's names with them).
+void PrintTo(const ElectronCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Expected texts worked out in decimal from H 1.007825032, C 12 and
 // me 0.000548579909065; charge 2 divides the printed six-decimal mass.

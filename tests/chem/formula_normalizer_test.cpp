@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 using quorvel::NormalizeFormulaText;
 
 struct NormalizeCase {
+    const char* name;
     const char* pasted;
     const char* read;
 };
+
+// The case's name, where gtest would print its pointer bytes (and ctest's names with them).
+void PrintTo(const NormalizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NormalizeFormula : public testing::TestWithParam<NormalizeCase> {};
 
@@ -22,25 +30,33 @@ INSTANTIATE_TEST_SUITE_P(
     Classes, NormalizeFormula,
     testing::Values(
         // subscript digits
-        NormalizeCase{"C\u2086H\u2086", "C6H6"}, NormalizeCase{"C\u2081\u2080H\u2082\u2082(OH)\u2083", "C10H22(OH)3"},
-        NormalizeCase{"\u2080\u2081\u2082\u2083\u2084\u2085\u2086\u2087\u2088\u2089", "0123456789"},
+        NormalizeCase{"SubscriptCounts", "C\u2086H\u2086", "C6H6"},
+        NormalizeCase{"SubscriptsInBrackets", "C\u2081\u2080H\u2082\u2082(OH)\u2083", "C10H22(OH)3"},
+        NormalizeCase{"EverySubscriptDigit", "\u2080\u2081\u2082\u2083\u2084\u2085\u2086\u2087\u2088\u2089",
+                      "0123456789"},
         // hydrate dots
-        NormalizeCase{"CuSO4\u00B75H2O", "CuSO4.5H2O"}, NormalizeCase{"CuSO4\u20225H2O", "CuSO4.5H2O"},
-        NormalizeCase{"CuSO4\u22195H2O", "CuSO4.5H2O"}, NormalizeCase{"CuSO4\u22C55H2O", "CuSO4.5H2O"},
+        NormalizeCase{"MiddleDot", "CuSO4\u00B75H2O", "CuSO4.5H2O"},
+        NormalizeCase{"Bullet", "CuSO4\u20225H2O", "CuSO4.5H2O"},
+        NormalizeCase{"BulletOperator", "CuSO4\u22195H2O", "CuSO4.5H2O"},
+        NormalizeCase{"DotOperator", "CuSO4\u22C55H2O", "CuSO4.5H2O"},
         // full-width letters, digits and brackets
-        NormalizeCase{"\uFF23\uFF55\uFF33\uFF2F\uFF14", "CuSO4"}, NormalizeCase{"\uFF08OH\uFF09\uFF13", "(OH)3"},
-        NormalizeCase{"\uFF3B2H\uFF3D\uFF5B\uFF5D", "[2H]{}"},
-        NormalizeCase{"\uFF41\uFF5A\uFF21\uFF3A\uFF10\uFF19", "azAZ09"},
+        NormalizeCase{"FullWidthLetters", "\uFF23\uFF55\uFF33\uFF2F\uFF14", "CuSO4"},
+        NormalizeCase{"FullWidthRoundBrackets", "\uFF08OH\uFF09\uFF13", "(OH)3"},
+        NormalizeCase{"FullWidthSquareAndCurlyBrackets", "\uFF3B2H\uFF3D\uFF5B\uFF5D", "[2H]{}"},
+        NormalizeCase{"FullWidthAlphabetEnds", "\uFF41\uFF5A\uFF21\uFF3A\uFF10\uFF19", "azAZ09"},
         // dashes
-        NormalizeCase{"\u2212PVG\u2212", "-PVG-"}, NormalizeCase{"Boc\u2010Gly", "Boc-Gly"},
-        NormalizeCase{"Boc\u2011Gly", "Boc-Gly"}, NormalizeCase{"H\u2013PVG\u2014OH", "H-PVG-OH"},
+        NormalizeCase{"MinusSign", "\u2212PVG\u2212", "-PVG-"}, NormalizeCase{"Hyphen", "Boc\u2010Gly", "Boc-Gly"},
+        NormalizeCase{"NonBreakingHyphen", "Boc\u2011Gly", "Boc-Gly"},
+        NormalizeCase{"EnAndEmDash", "H\u2013PVG\u2014OH", "H-PVG-OH"},
         // spaces
-        NormalizeCase{"C6H6\u00A0", "C6H6 "}, NormalizeCase{"Pro\u2009Gly\u202FGlu\u3000", "Pro Gly Glu "},
-        NormalizeCase{"\u2000\u200A\u205F\u1680", "    "},
+        NormalizeCase{"NoBreakSpace", "C6H6\u00A0", "C6H6 "},
+        NormalizeCase{"ThinAndNarrowSpaces", "Pro\u2009Gly\u202FGlu\u3000", "Pro Gly Glu "},
+        NormalizeCase{"OtherSpaces", "\u2000\u200A\u205F\u1680", "    "},
         // plain ASCII, every printable character, is untouched
-        NormalizeCase{"C12H25N2Cl2 -PVG- CuSO4.5H2O (CH3)2 ~!@#$%^&*_+=|\\:;\"'<>,?/`",
+        NormalizeCase{"PrintableAscii", "C12H25N2Cl2 -PVG- CuSO4.5H2O (CH3)2 ~!@#$%^&*_+=|\\:;\"'<>,?/`",
                       "C12H25N2Cl2 -PVG- CuSO4.5H2O (CH3)2 ~!@#$%^&*_+=|\\:;\"'<>,?/`"},
-        NormalizeCase{"", ""}));
+        NormalizeCase{"Empty", "", ""}),
+    [](const testing::TestParamInfo<NormalizeCase>& info) { return info.param.name; });
 
 TEST(NormalizeFormula, LeavesWhatItDoesNotKnowAsItIs)
 {

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <poll.h>
 #include <pwd.h>
 #include <sstream>
 #include <string>
@@ -25,8 +28,9 @@ using quorvel::cli::CLineReader;
 
 namespace {
 
-// A run of one pass that lasts far longer than any test waits for it.
-const char* const kLongPass = "Sn200000Xe200000";
+// One pass of about 20 s at the default limit (a protein of 3 million atoms): far
+// longer than the progress line's first second, and its pattern stays small.
+const char* const kLongPass = "C1000000H1500000N300000O300000S10000";
 
 using quorvel::testing::ReadFile;
 using quorvel::testing::WriteFile;
@@ -117,6 +121,51 @@ TEST_F(CliRobust, InterruptKeepsTheOldOutputFileAndRemovesTheNewOne)
     }
 }
 
+// Reads the terminal's master side until `done` holds for what was read. Fails
+// instead of blocking: when the program has ended and nothing more came, or after
+// `limit` in all. The slave side stays open here, so read() alone would wait forever.
+::testing::AssertionResult ReadTerminalUntil(int master, pid_t pid, std::string& shown,
+                                             const std::function<bool(const std::string&)>& done,
+                                             std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool ended = false;
+    while (!done(shown)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return ::testing::AssertionFailure() << "nothing awaited within " << limit.count() << " s: " << shown;
+        pollfd ready{master, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, 100);
+        if (polled > 0) {
+            char buffer[256];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                return ::testing::AssertionFailure() << "the terminal closed: " << shown;
+            shown.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (ended)
+            return ::testing::AssertionFailure() << "the program ended first: " << shown;
+        // One more poll after the end takes what the program wrote last.
+        siginfo_t info{};
+        ended = pid > 0 && ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid == pid;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the progress line shows a share of the one pass done, other than 0%.
+bool ProgressMoved(const std::string& shown)
+{
+    const std::string pass = "pass 1 of 1, ";
+    for (std::size_t at = shown.find(pass); at != std::string::npos; at = shown.find(pass, at + 1)) {
+        const std::size_t digit = at + pass.size();
+        if (digit + 1 < shown.size() && shown.compare(digit, 2, "0%") != 0 &&
+            std::isdigit(static_cast<unsigned char>(shown[digit])))
+            return true;
+    }
+    return false;
+}
+
 TEST_F(CliRobust, InterruptInALongPassEndsTheProgressLineAndTheProgressMovesInsideThePass)
 {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -128,34 +177,25 @@ TEST_F(CliRobust, InterruptInALongPassEndsTheProgressLineAndTheProgressMovesInsi
 
     const fs::path out = dir / "out.txt";
     WriteFile(out, "old output\n");
-    const pid_t pid = Start({"--limit", "0", "-o", out.string(), kLongPass}, devNull, devNull, terminal, true);
+    const pid_t pid = Start({"-o", out.string(), kLongPass}, devNull, devNull, terminal, true);
 
-    // Reads the terminal until the progress line shows a share of the one pass done.
     std::string shown;
-    char buffer[256];
-    bool moved = false;
-    while (!moved) {
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        ASSERT_GT(n, 0) << "the program ended before its progress moved: " << shown;
-        shown.append(buffer, static_cast<std::size_t>(n));
-        for (std::size_t at = shown.find("pass 1 of 1, "); at != std::string::npos && !moved;
-             at = shown.find("pass 1 of 1, ", at + 1))
-            moved = shown.compare(at + 13, 2, "0%") != 0 && std::isdigit(static_cast<unsigned char>(shown[at + 13]));
-    }
+    const bool moved = ReadTerminalUntil(master, pid, shown, ProgressMoved);
     ::kill(pid, SIGINT);
     EXPECT_EQ(ExitStatus(pid), 130);
+    ASSERT_TRUE(moved) << "the progress line moved inside the pass before the interrupt";
     // The terminal stays open here, so nothing the program wrote is lost; what
     // follows it is what the next program writes.
     const std::string next = "$ ";
     ASSERT_EQ(::write(terminal, next.data(), next.size()), static_cast<ssize_t>(next.size()));
-    while (shown.size() < next.size() || shown.compare(shown.size() - next.size(), next.size(), next) != 0) {
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        ASSERT_GT(n, 0);
-        shown.append(buffer, static_cast<std::size_t>(n));
-    }
+    const auto endsWithNext = [&next](const std::string& text) {
+        return text.size() >= next.size() && text.compare(text.size() - next.size(), next.size(), next) == 0;
+    };
+    EXPECT_TRUE(ReadTerminalUntil(master, -1, shown, endsWithNext));
     ::close(terminal);
     ::close(master);
 
+    ASSERT_TRUE(endsWithNext(shown));
     shown.resize(shown.size() - next.size());
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), '\n') << "the terminal's next prompt starts on a line of its own";
