@@ -104,6 +104,13 @@ void ApplySort(const ResultSort& sort, CModel& model)
         SortByColumn(model.m_listResults, sort.column, sort.ascending);
 }
 
+unsigned ThreadCount(unsigned asked, bool keep, unsigned cores)
+{
+    if (keep)
+        return 1;
+    return asked == 0 ? std::max(1u, cores) : asked;
+}
+
 int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, std::ostream& err,
              const LastRunHook& lastRun)
 {
@@ -116,8 +123,8 @@ int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, s
 int RunBatchLines(const CliOptions& options, CLineReader* more, std::ostream& out, std::ostream& err,
                   const LastRunHook& lastRun)
 {
-    const unsigned jobs = options.jobs == 0 ? std::max(1u, std::thread::hardware_concurrency()) : options.jobs;
-    if (jobs > 1 && !options.keep)
+    const unsigned jobs = ThreadCount(options.jobs, options.keep, std::thread::hardware_concurrency());
+    if (jobs > 1)
         return RunParallelBatch(options, more, out, err, jobs, lastRun);
 
     CBatchModel model(err, &err == &std::cerr && ::isatty(STDERR_FILENO) == 1, options.program);

@@ -27,6 +27,11 @@ int RunBatchLines(const CliOptions& options, CLineReader* more, std::ostream& ou
 
 inline constexpr int kInputErrorStatus = 2;
 
+// The threads a batch calculates on: `asked` (--jobs), 0 meaning one per core of
+// `cores` (std::thread::hardware_concurrency(), which is 0 when unknown: then 1),
+// and 1 with Keep ions, whose runs build on each other. ThreadCount(0, false, 8) == 8.
+unsigned ThreadCount(unsigned asked, bool keep, unsigned cores);
+
 // The options' settings on a model, as the batch makes every run with them.
 void ApplyOptions(const CliOptions& options, CModel& model);
 

@@ -70,6 +70,26 @@ def test_rows_messages_and_texts_match_the_command_line(formula, options, args):
         assert set(bar) <= {"*"}
 
 
+# Worked out by hand, not by the program: C 12, H 1.007825032, 13C 13.00335484 u,
+# carbon 98.892 % 12C and 1.108 % 13C, the electron 0.000548579909065 u; six decimals.
+@pytest.mark.parametrize("formula,options,first,second", [
+    # 6 x 12 + 6 x 1.007825032 = 78.046950192
+    ("C6H6", {}, ("C6H6-", 78.046950, 100.0), None),
+    # 6 x 12 + 7 x 1.007825032 = 79.054775224
+    ("C6H6", {"positive": True, "adducts": ["H+"]}, ("C6H6+H", 79.054775, 100.0), None),
+    # (78.046950192 + 2 x 1.007825032 - 2 x 0.000548579909065) / 2 = 40.030750646
+    ("C6H6", {"positive": True, "adducts": ["H+"], "charge": 2, "electron_mass": True},
+     ("C6H6+(H+)2", 40.030751, 100.0), None),
+    # 13C: 13.00335484; 1.108 / 98.892 x 100 = 1.120414
+    ("C", {"positive": True}, ("C+", 12.0, 100.0), ("C+", 13.003355, 1.120414)),
+])
+def test_first_peaks_are_the_values_worked_out_by_hand(formula, options, first, second):
+    rows = quorvel.calculate(formula, **options).rows
+    assert rows[0][:3] == first
+    if second is not None:
+        assert rows[1][:3] == second
+
+
 def test_plain_formula_and_bars():
     result = quorvel.calculate("C6H5CH3", positive=True, adducts=["H+"])
     assert result.plain_formula == cli("--format", "tsv", "--positive", "C6H5CH3")[1].split(b"\n")[1].split(b"\t")[1].decode()

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -274,6 +275,38 @@ TEST(CalculationRun, MergeMovesMassesByIntensityPercent)
     // The largest sum 160 is rescaled to 100 with the float 1/160, a little over 1/160.
     EXPECT_EQ(model.m_listResults.GetItemText(0, 2), "100.000001");
     EXPECT_EQ(model.m_listResults.GetItemText(0, 3), std::string(61, '*'));
+}
+
+// The window is the From charge times 0.19 u: rows 0.18 u apart merge at From 1 and
+// rows 0.20 u apart do not; at From 2 the edge lies between 0.37 and 0.39 u. A second
+// row of intensity 0 leaves the mass and the sum as they were.
+TEST(CalculationRun, KeepIonsWindowIsTheFromChargeTimesNineteenHundredths)
+{
+    // A merged row's bar is 1 + 60 x sum / largest asterisks; the rows left alone keep theirs (none here).
+    const std::string merged = "a; b|100.000000|100.000000|" + std::string(61, '*');
+    const struct {
+        const char* from;
+        const char* second;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"1", "100.180000", {merged}},
+        {"1", "100.200000", {"a|100.000000|100.000000|", "b|100.200000|0.000000|"}},
+        {"2", "100.370000", {merged}},
+        {"2", "100.390000", {"a|100.000000|100.000000|", "b|100.390000|0.000000|"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.second);
+        RunModel model;
+        for (const auto& [label, mz, intensity] :
+             {std::array<const char*, 3>{"a", "100.000000", "100.000000"}, {"b", c.second, "0.000000"}}) {
+            const int row = model.m_listResults.InsertItem(model.m_listResults.GetItemCount(), label);
+            model.m_listResults.SetItemText(row, 1, mz);
+            model.m_listResults.SetItemText(row, 2, intensity);
+        }
+        model.m_strChargeFrom = c.from;
+        model.MergeKeptIons();
+        EXPECT_EQ(model.Rows(), c.rows);
+    }
 }
 
 namespace {

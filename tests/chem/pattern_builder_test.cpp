@@ -94,6 +94,37 @@ TEST(PatternBuilder, LookupEqualsTheBackwardScanOnHardCases)
     EXPECT_EQ(Build({{1, 4999}}, -1.0f, false).state.resultCount, 5000);
 }
 
+// Elements of two isotopes made up for the test: one atom gives a peak per isotope,
+// and isotopes closer than the 0.4 u window merge into one peak at their weighted
+// mean. 0.3 u apart merge, 0.5 u apart do not, in the fast and the plain lookup.
+TEST(PatternBuilder, IsotopesMergeWithinTheWindowOnly)
+{
+    const quorvel::IsotopeRecord near[] = {{10.0, 0.75f}, {10.3, 0.25f}};
+    const quorvel::IsotopeRecord far[] = {{10.0, 0.75f}, {10.5, 0.25f}};
+    const quorvel::ElementRecord nearElement{"Xa", 2, near};
+    const quorvel::ElementRecord farElement{"Xb", 2, far};
+    for (const bool plainScan : {false, true}) {
+        SCOPED_TRACE(plainScan ? "plain" : "fast");
+        CPatternBuilder builder(plainScan);
+        builder.Reset(1e-9f);
+        ASSERT_EQ(builder.AddAtoms(nearElement, 1), CPatternBuilder::Status::Ok);
+        auto peaks = builder.ResultPeaks();
+        ASSERT_EQ(peaks.size(), 1u);
+        // (10.3 - 10.0) / (0.75 + 0.25) x 0.25 + 10.0 = 10.075
+        EXPECT_NEAR(peaks[0].mass, 10.075, 1e-12);
+        EXPECT_FLOAT_EQ(peaks[0].intensity, 1.0f);
+
+        builder.Reset(1e-9f);
+        ASSERT_EQ(builder.AddAtoms(farElement, 1), CPatternBuilder::Status::Ok);
+        peaks = builder.ResultPeaks();
+        ASSERT_EQ(peaks.size(), 2u);
+        EXPECT_DOUBLE_EQ(peaks[0].mass, 10.0);
+        EXPECT_FLOAT_EQ(peaks[0].intensity, 0.75f);
+        EXPECT_DOUBLE_EQ(peaks[1].mass, 10.5);
+        EXPECT_FLOAT_EQ(peaks[1].intensity, 0.25f);
+    }
+}
+
 TEST(PatternBuilder, LookupEqualsTheBackwardScanOnRandomFormulas)
 {
     std::mt19937 random(2024);

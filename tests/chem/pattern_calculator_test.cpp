@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,23 @@ TEST(PatternCalculator, TrimStartsAtElevenPeaks)
         const double heaviest = 6 * 13.00335484 + 6 * 2.014101778;
         EXPECT_EQ(all.back().substr(0, all.back().find('|')), quorvel::FormatFixed(heaviest, 6)) << limit;
     }
+}
+
+// Limit "0" trims only the peaks whose intensity is zero. H1000's heavy peaks (k of
+// 1000 atoms hydrogen-2, abundance 0.000115) are C(1000,k) (p/q)^k of the first: below
+// float's smallest value from k = 24 on (10^-46.5 against 1.4e-45), so they are zero.
+TEST(PatternCalculator, LimitZeroTrimsThePeaksThatAreZero)
+{
+    const double p = 0.000115;
+    const double smallest = std::log(static_cast<double>(std::numeric_limits<float>::denorm_min()));
+    std::size_t nonzero = 0;
+    for (int k = 0; k <= 1000; ++k) {
+        const double ratio =
+            std::lgamma(1001.0) - std::lgamma(k + 1.0) - std::lgamma(1001.0 - k) + k * std::log(p / (1 - p));
+        nonzero += ratio >= smallest ? 1 : 0;
+    }
+    ASSERT_EQ(nonzero, 24u);
+    EXPECT_EQ(Pattern("H1000", "0").size(), nonzero);
 }
 
 TEST(PatternCalculator, LimitThatIsNotANumberMeansZero)

@@ -1,4 +1,6 @@
 // Process tests of --jobs, --electron-mass and --sort.
+#include "cli/batch.h"
+
 #include "tests/support/process_run.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,23 @@ TEST_F(CliOptions, JobsGiveTheBytesOfOneJob)
             EXPECT_EQ(r.err, serial.err) << jobs;
         }
     }
+}
+
+TEST(ThreadCount, ZeroIsOnePerCoreAndKeepIsOne)
+{
+    const struct {
+        unsigned asked;
+        bool keep;
+        unsigned cores;
+        unsigned threads;
+    } cases[] = {
+        {0, false, 8, 8}, {0, false, 1, 1},   {0, false, 0, 1}, // 0: the cores, at least one
+        {3, false, 8, 3}, {16, false, 2, 16}, {1, false, 8, 1}, // as asked, more than cores too
+        {0, true, 8, 1},  {4, true, 8, 1},                      // Keep ions: one
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quorvel::cli::ThreadCount(c.asked, c.keep, c.cores), c.threads)
+            << c.asked << " asked, keep " << c.keep << ", " << c.cores << " cores";
 }
 
 TEST_F(CliOptions, JobsAreIgnoredWithKeep)

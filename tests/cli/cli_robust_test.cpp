@@ -270,6 +270,21 @@ TEST_F(CliInput, TabsAndLineBreaksInsideATsvFieldBecomeSpaces)
     }
 }
 
+// ln -s new.txt link1; ln -s link1 chain; quorvel-cli -o chain C: the file at the
+// end of the chain is made, and both links stay links.
+TEST_F(CliInput, OutputThroughALinkChainWritesTheFileAtItsEnd)
+{
+    fs::create_symlink("new.txt", dir / "link1");
+    fs::create_symlink("link1", dir / "chain");
+    const RunResult r = Run({"--format", "tsv", "-o", (dir / "chain").string(), "C"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(fs::is_symlink(dir / "chain"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link1"));
+    EXPECT_EQ(fs::read_symlink(dir / "link1"), "new.txt");
+    EXPECT_EQ(ReadFile(dir / "new.txt").substr(0, 8), "formula\t");
+}
+
 TEST_F(CliInput, FileErrorsSayWhy)
 {
     WriteFile(dir / "folder-file", "");

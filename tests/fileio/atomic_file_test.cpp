@@ -1,6 +1,8 @@
 #include "fileio/atomic_file.h"
 #include "fileio/file_replacement.h"
 
+#include "tests/fileio/failing_fsync.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -140,6 +142,24 @@ TEST_F(AtomicFileTest, FailedWriteLeavesTheOldFileAndNoTemporary)
     EXPECT_EQ(Entries(), std::vector<std::string>{"data.txt"});
 }
 
+// Data the disk refused shows only at fsync: the write then fails, before the rename.
+TEST_F(AtomicFileTest, AFailedFsyncLeavesTheOldFileAndNoTemporary)
+{
+    Write(target, "old contents\n");
+    quorvel::AtomicWriteResult result;
+    int calls = 0;
+    {
+        const quorvel::testing::FailingFsync failing(EIO);
+        result = WriteFileAtomically(target, "new contents\n", quorvel::kSharedFileMode);
+        calls = failing.Calls();
+    }
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(result.step, AtomicWriteStep::kWrite);
+    EXPECT_EQ(result.error, EIO);
+    EXPECT_EQ(Read(target), "old contents\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"data.txt"});
+}
+
 TEST_F(AtomicFileTest, FailedRenameLeavesNoTemporary)
 {
     // A folder of that name cannot be replaced by a file.
@@ -191,6 +211,9 @@ TEST_F(AtomicFileTest, ResolvingATargetRefusesWhatCannotBeReplaced)
     fs::create_symlink(target, folder / "link");
     fs::create_symlink(folder / "link", folder / "chain");
     fs::create_symlink(folder / "new.txt", folder / "dangling");
+    // ln -s new2.txt link1; ln -s link1 chain2: relative links to a file not there yet.
+    fs::create_symlink("new2.txt", folder / "link1");
+    fs::create_symlink("link1", folder / "chain2");
     const struct {
         fs::path path;
         fs::path resolved;
@@ -200,6 +223,8 @@ TEST_F(AtomicFileTest, ResolvingATargetRefusesWhatCannotBeReplaced)
         {folder / "link", target, 0},
         {folder / "new.txt", folder / "new.txt", 0},
         {folder / "dangling", folder / "new.txt", 0},
+        {folder / "chain2", folder / "new2.txt", 0},
+        {folder / "link1", folder / "new2.txt", 0},
         {folder / "fifo", {}, EINVAL},
         {folder / "fifo-link", {}, EINVAL},
         {"/dev/null", {}, EINVAL},

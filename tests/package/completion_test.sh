@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Drives the bash completion function as bash would and checks what it offers.
-# Usage: completion_test.sh QUORVEL_CLI COMPLETION_SCRIPT
+# Usage: completion_test.sh QUORVEL_CLI COMPLETION_SCRIPT [QUORVEL_RENDER]
 set -uo pipefail
 cli=$(realpath "$1")
 script=$(realpath "$2")
+render=${3:+$(realpath "$3")}
 
 source /usr/share/bash-completion/bash_completion || { echo "bash-completion is not installed"; exit 1; }
 source "$script"
@@ -64,19 +65,29 @@ expect "peaks.tsv" quorvel-cli --output = p
 expect "peaks.tsv" quorvel-render --picture p
 expect "" quorvel-cli --limit p
 
-# Every option the program documents is offered.
-offered=" $(complete_words quorvel-cli -) "
-documented=$("$cli" --help | grep -oE '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,' | sort -u)
-if [[ $(wc -w <<<"$documented") -lt 10 ]]; then
-    echo "FAIL: found only [$documented] in quorvel-cli --help"
-    failures=$((failures + 1))
-fi
-for option in $documented; do
-    if [[ $offered != *" $option "* ]]; then
-        echo "FAIL: $option from --help is not offered"
+# Every option a program documents in its --help is offered.
+check_documented()
+{
+    local name=$1 binary=$2
+    local offered documented option
+    offered=" $(complete_words "$name" -) "
+    documented=$("$binary" --help | grep -oE '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,' | sort -u)
+    if [[ $(wc -w <<<"$documented") -lt 5 ]]; then
+        echo "FAIL: found only [$documented] in $name --help"
         failures=$((failures + 1))
     fi
-done
+    for option in $documented; do
+        if [[ $offered != *" $option "* ]]; then
+            echo "FAIL: $option from $name --help is not offered"
+            failures=$((failures + 1))
+        fi
+    done
+}
+
+check_documented quorvel-cli "$cli"
+if [[ -n $render ]]; then
+    check_documented quorvel-render "$render"
+fi
 
 echo "completion: $failures failed"
 [[ $failures -eq 0 ]]
