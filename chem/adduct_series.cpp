@@ -8,8 +8,10 @@
 
 namespace quorvel {
 
-void CModel::RunPass(const std::string& workFormula, const std::string& label, bool listed)
+void CModel::RunPass(const std::string& workFormula, const std::string& label, bool listed, RowIon::Kind kind,
+                     int adduct)
 {
+    m_passIon = {kind, adduct, m_nSeriesCharge, m_nPassesStarted++};
     m_szWorkFormula = workFormula;
     m_strAdductLabel = label;
     if (listed)
@@ -20,7 +22,7 @@ void CModel::RunPass(const std::string& workFormula, const std::string& label, b
 void CModel::AddTableAdduct(const AdductInfo& adduct, int z)
 {
     const AdductText text = AdductPassText(adduct, adduct.atoms != nullptr ? adduct.atoms : m_strOther, z);
-    RunPass(m_strFormula + text.atoms, m_strFormula + text.label, true);
+    RunPass(m_strFormula + text.atoms, m_strFormula + text.label, true, RowIon::Kind::kAdduct, adduct.id);
 }
 
 void CModel::AddProtonAdduct(int z)
@@ -58,19 +60,20 @@ void CModel::AddChlorideAdduct(int z)
 void CModel::AddDimerSeries(int z)
 {
     const std::string& f = m_strFormula;
-    RunPass(f + f, "(" + f + (z >= 2 ? ")2(+)" + ItoA(z) : ")2+"), true);
+    RunPass(f + f, "(" + f + (z >= 2 ? ")2(+)" + ItoA(z) : ")2+"), true, RowIon::Kind::kDimer);
 }
 
 void CModel::AddTrimerSeries(int z)
 {
     const std::string& f = m_strFormula;
-    RunPass(f + f + f, "(" + f + (z >= 2 ? ")3(+)" + ItoA(z) : ")3+"), true);
+    RunPass(f + f + f, "(" + f + (z >= 2 ? ")3(+)" + ItoA(z) : ")3+"), true, RowIon::Kind::kTrimer);
 }
 
 void CModel::AddMolecularIon(int z, bool positive)
 {
     const char* sign = positive ? "+" : "-";
-    RunPass(m_strFormula, m_strFormula + (z >= 2 ? std::string("(") + sign + ")" + ItoA(z) : std::string(sign)), false);
+    RunPass(m_strFormula, m_strFormula + (z >= 2 ? std::string("(") + sign + ")" + ItoA(z) : std::string(sign)), false,
+            RowIon::Kind::kMolecule);
 }
 
 void CModel::AddDeprotonated(int z)
@@ -84,7 +87,8 @@ void CModel::AddDeprotonated(int z)
     for (int i = 0; i < z; ++i)
         removed += RemoveAtomFrom(terms, adduct.atoms);
     if (removed > 0)
-        RunPass(JoinTermTexts(terms), m_strFormula + RemovedAtomsLabel(adduct, removed), true);
+        RunPass(JoinTermTexts(terms), m_strFormula + RemovedAtomsLabel(adduct, removed), true, RowIon::Kind::kAdduct,
+                adduct.id);
 }
 
 void CModel::RunAdductPasses(AdductPolarity polarity, int z)
@@ -132,7 +136,7 @@ void CModel::DivideByCharge(int z)
     const int n = m_listResults.GetItemCount();
     const double r = 1.0 / z;
     for (int row = m_nPassFirstItem; row < n; ++row)
-        m_listResults.SetItemText(row, 1, FormatFixed(IonMass(AtoF(m_listResults.ItemText(row, 1)), z) * r, 6) + " ");
+        m_listResults.SetItemText(row, 1, FormatFixed(IonMass(m_listResults.Mz(row), z) * r, 6) + " ");
 }
 
 } // namespace quorvel

@@ -37,6 +37,7 @@ void CModel::RunCalculation()
     if (lo > hi)
         std::swap(lo, hi);
     m_bCancelled = false;
+    m_nPassesStarted = 0;
     m_patternCache = {};
     m_nPassesDone = 0;
     m_nPassesTotal = 0;
@@ -100,18 +101,18 @@ void CModel::MergeKeptIons()
         nextRow[r] = r + 1;
 
     for (int i = 0; i < count; i = nextRow[i]) {
-        float mi = static_cast<float>(AtoF(rows.ItemText(i, 1)));
+        float mi = static_cast<float>(rows.Mz(i));
         int previous = i;
         for (int j = nextRow[i]; j < count; j = nextRow[previous]) {
-            const float mj = static_cast<float>(AtoF(rows.ItemText(j, 1)));
+            const float mj = static_cast<float>(rows.Mz(j));
             if (!(static_cast<double>(mi) - window < mj && mj < static_cast<double>(mi) + window)) {
                 if (static_cast<double>(mj) >= static_cast<double>(mi) + window)
                     break;
                 previous = j;
                 continue;
             }
-            const float ii = static_cast<float>(AtoF(rows.ItemText(i, 2)));
-            const double ij = AtoF(rows.ItemText(j, 2));
+            const float ii = static_cast<float>(rows.Intensity(i));
+            const double ij = rows.Intensity(j);
             if (mi < mj)
                 mi = static_cast<float>(mi + (static_cast<double>(mj) - mi) * ij * 0.01f);
             if (mi > mj)
@@ -135,7 +136,7 @@ void CModel::MergeKeptIons()
     if (largest > 100 && rows.GetItemCount() > 0) {
         const float f = 1 / largest;
         for (int i = 0; i < rows.GetItemCount(); ++i)
-            rows.SetItemText(i, 2, FormatFixed(AtoF(rows.ItemText(i, 2)) * 100.0 * f, 6));
+            rows.SetItemText(i, 2, FormatFixed(rows.Intensity(i) * 100.0 * f, 6));
     }
 }
 

@@ -232,8 +232,9 @@ private:
     std::int64_t PassesPerChargeState(int z) const;
     void BuildPattern(float threshold);
     // Records the pass for the outputs, lists its working formula in
-    // m_listModel when listed, and calculates it.
-    void RunPass(const std::string& workFormula, const std::string& label, bool listed);
+    // m_listModel when listed, and calculates it; its rows carry the pass's ion.
+    void RunPass(const std::string& workFormula, const std::string& label, bool listed, RowIon::Kind kind,
+                 int adduct = -1);
     // The pass of an adduct that adds atoms to the formula.
     void AddTableAdduct(const AdductInfo& adduct, int z);
     // The selected passes of one polarity, in table order.
@@ -249,6 +250,9 @@ private:
     PatternCache m_patternCache;
     // The charge state whose passes are running; 0 outside a run.
     int m_nSeriesCharge = 0;
+    // The ion of the running pass, and the passes the run has started.
+    RowIon m_passIon;
+    int m_nPassesStarted = 0;
     // The pattern buffers, obtained at the first pass and reused by every later one.
     std::unique_ptr<CPatternBuilder> m_pBuilder;
 };

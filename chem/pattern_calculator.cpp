@@ -135,7 +135,7 @@ void CModel::AddPeakRows(int peakCount, float scaleMax, const PeakRecord* peaks)
         rows.push_back({m_strAdductLabel, FormatFixed(mass, 6), FormatFixed(peaks[k].intensity, 6),
                         std::string(n > 0 ? static_cast<std::size_t>(n) : 0, '*')});
     }
-    m_listResults.AppendRows(std::move(rows));
+    m_listResults.AppendRows(std::move(rows), m_passIon);
 }
 
 } // namespace quorvel

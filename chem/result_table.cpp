@@ -18,11 +18,20 @@ int CResultTable::InsertItem(int index, const std::string& text)
     return index;
 }
 
+void CResultTable::ReadNumber(Item& item, int column)
+{
+    if (column == kMzColumn)
+        item.mz = AtoF(item.cells[column]);
+    else if (column == kIntensityColumn)
+        item.intensity = AtoF(item.cells[column]);
+}
+
 bool CResultTable::SetItemText(int row, int column, const std::string& text)
 {
     if (row < 0 || row >= GetItemCount() || column < 0 || column >= kColumnCount)
         return false;
     m_rows[row].cells[column] = text;
+    ReadNumber(m_rows[row], column);
     return true;
 }
 
@@ -35,8 +44,10 @@ std::string CResultTable::GetItemText(int row, int column) const
 
 void CResultTable::AppendItemText(int row, int column, const std::string& text)
 {
-    if (row >= 0 && row < GetItemCount() && column >= 0 && column < kColumnCount)
+    if (row >= 0 && row < GetItemCount() && column >= 0 && column < kColumnCount) {
         m_rows[row].cells[column] += text;
+        ReadNumber(m_rows[row], column);
+    }
 }
 
 void CResultTable::DeleteMarkedItems(const std::vector<char>& marked)
@@ -60,10 +71,15 @@ bool CResultTable::DeleteItem(int row)
     return true;
 }
 
-void CResultTable::AppendRows(std::vector<Row>&& rows)
+void CResultTable::AppendRows(std::vector<Row>&& rows, const RowIon& ion)
 {
-    for (auto& cells : rows)
-        m_rows.push_back(Item{std::move(cells), 0});
+    for (auto& cells : rows) {
+        Item item{std::move(cells)};
+        item.ion = ion;
+        ReadNumber(item, kMzColumn);
+        ReadNumber(item, kIntensityColumn);
+        m_rows.push_back(std::move(item));
+    }
 }
 
 unsigned CResultTable::GetItemState(int row) const
@@ -159,7 +175,7 @@ bool CResultTable::TiesAreInterchangeable(const std::vector<Key>& keys, bool asc
     for (std::size_t i = 1; i < order.size(); ++i) {
         const Item& a = m_rows[order[i - 1]];
         const Item& b = m_rows[order[i]];
-        if (keys[order[i - 1]] == keys[order[i]] && (a.cells != b.cells || a.state != b.state))
+        if (keys[order[i - 1]] == keys[order[i]] && (a.cells != b.cells || a.state != b.state || a.ion != b.ion))
             return false;
     }
     if (!ascending)
@@ -183,7 +199,7 @@ bool CResultTable::SortItems(int column, bool ascending, int first, int last, Ma
         return false;
     std::vector<Key> keys(static_cast<std::size_t>(GetItemCount()));
     for (int row = first; row <= last; ++row)
-        keys[row] = makeKey(m_rows[row].cells[column]);
+        keys[row] = makeKey(m_rows[row], column);
     // When rows of equal keys are alike in every cell and state, every sort
     // leaves the same rows in view, so a sort that cannot degrade gives the
     // outcome; rows that tie but differ keep the order this quicksort gives them.
@@ -195,12 +211,15 @@ bool CResultTable::SortItems(int column, bool ascending, int first, int last, Ma
 
 bool CResultTable::SortRealItems(int column, bool ascending, int first, int last)
 {
-    return SortItems<double>(column, ascending, first, last, [](const std::string& text) { return AtoF(text); });
+    return SortItems<double>(column, ascending, first, last, [](const Item& item, int c) {
+        return c == kMzColumn ? item.mz : c == kIntensityColumn ? item.intensity : AtoF(item.cells[c]);
+    });
 }
 
 bool CResultTable::SortTextItems(int column, bool ascending, int first, int last)
 {
-    return SortItems<std::string>(column, ascending, first, last, [](const std::string& text) { return text; });
+    return SortItems<std::string>(column, ascending, first, last,
+                                  [](const Item& item, int c) { return item.cells[c]; });
 }
 
 } // namespace quorvel

@@ -6,12 +6,29 @@
 
 namespace quorvel {
 
-// The result rows: four text cells per row plus a per-row state word
-// (selection, focus) that travels with the row when it is sorted.
-// Every reader works from the texts; numbers are parsed back at each use.
+// Which ion a row's peak belongs to: the pass that made it. `kind` says whether
+// the pass added an adduct (`adduct` is then its AdductId), or is the molecule
+// itself, its dimer or its trimer; `pass` counts the run's passes from 0.
+// C6H6 with H+ and Na+ at charge 1: C6H6+H is {kAdduct, kHplus, 1, 0}.
+struct RowIon {
+    enum class Kind { kNone, kAdduct, kMolecule, kDimer, kTrimer };
+    Kind kind = Kind::kNone;
+    int adduct = -1;
+    int charge = 0;
+    int pass = -1;
+
+    bool operator==(const RowIon&) const = default;
+};
+
+// The result rows: four text cells per row, the m/z and intensity the cells
+// read back as, the row's ion, and a state word (selection, focus); all travel
+// with the row when it is sorted. Setting the m/z or intensity text is the one
+// place the number is read from it, so a text and its number never differ.
 class CResultTable {
 public:
     static constexpr int kColumnCount = 4;
+    static constexpr int kMzColumn = 1;
+    static constexpr int kIntensityColumn = 2;
     static constexpr unsigned kStateSelected = 0x0002;
     static constexpr unsigned kStateFocused = 0x0001;
 
@@ -24,18 +41,23 @@ public:
     // An empty text for a row or column that does not exist.
     std::string GetItemText(int row, int column) const;
     const std::string& ItemText(int row, int column) const { return m_rows[row].cells[column]; }
+    // The m/z and intensity texts as numbers: "79.054775" -> 79.054775; "" -> 0.
+    double Mz(int row) const { return m_rows[row].mz; }
+    double Intensity(int row) const { return m_rows[row].intensity; }
+    const RowIon& Ion(int row) const { return m_rows[row].ion; }
     void AppendItemText(int row, int column, const std::string& text);
     bool DeleteItem(int row);
     // Removes every row whose mark is set, keeping the order of the others.
     void DeleteMarkedItems(const std::vector<char>& marked);
     void DeleteAllItems() { m_rows.clear(); }
-    void AppendRows(std::vector<Row>&& rows);
+    // Appends rows of one ion.
+    void AppendRows(std::vector<Row>&& rows, const RowIon& ion = {});
 
     unsigned GetItemState(int row) const;
     void SetItemState(int row, unsigned state);
 
     // Sorts rows first..last (last = -1: the final row) by the real value of
-    // a column (atof) or by its text (unsigned byte order). True when a range
+    // a column (the number its text reads back as) or by its text (unsigned byte order). True when a range
     // of two or more rows was sorted. Rows with equal keys are never swapped.
     bool SortRealItems(int column, bool ascending, int first, int last);
     bool SortTextItems(int column, bool ascending, int first, int last);
@@ -43,8 +65,13 @@ public:
 private:
     struct Item {
         Row cells;
+        double mz = 0;
+        double intensity = 0;
+        RowIon ion;
         unsigned state = 0;
     };
+    // Reads the number of an m/z or intensity cell after its text changed.
+    static void ReadNumber(Item& item, int column);
 
     template <typename Key, typename MakeKey>
     bool SortItems(int column, bool ascending, int first, int last, MakeKey makeKey);

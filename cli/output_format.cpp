@@ -47,9 +47,8 @@ std::string Json(const CModel& model, const std::vector<Message>& messages, bool
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     const CResultTable& table = model.m_listResults;
     for (int row = 0; row < table.GetItemCount(); ++row) {
-        rows.push_back({{"adduct", Trimmed(table.ItemText(row, 0))},
-                        {"mz", AtoF(table.ItemText(row, 1))},
-                        {"intensity", AtoF(table.ItemText(row, 2))}});
+        rows.push_back(
+            {{"adduct", Trimmed(table.ItemText(row, 0))}, {"mz", table.Mz(row)}, {"intensity", table.Intensity(row)}});
     }
     nlohmann::ordered_json shown = nlohmann::ordered_json::array();
     for (const auto& message : messages)

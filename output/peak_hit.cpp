@@ -20,11 +20,11 @@ int PeakNear(const CResultTable& rows, QPoint point, const SpectrumRect& rc, con
     double bestDistance = kPeakHitPixels + 1.0;
     double bestIntensity = 0.0;
     for (int r = 0; r < rows.GetItemCount(); ++r) {
-        const double x = XOfMass(AtoF(rows.ItemText(r, 1)), rc, scales, visibleFirst);
+        const double x = XOfMass(rows.Mz(r), rc, scales, visibleFirst);
         if (!std::isfinite(x) || x < axisStart || x > axisEnd) {
             continue;
         }
-        const double intensity = AtoF(rows.ItemText(r, 2));
+        const double intensity = rows.Intensity(r);
         const double top = baseline - intensity * scales.m_dScaleY;
         const double distance = std::abs(std::trunc(x) - point.x());
         if (distance > kPeakHitPixels || point.y() < top - kPeakHitPixels) {

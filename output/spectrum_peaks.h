@@ -85,8 +85,8 @@ void DrawPeaks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumStyle
         canvas.SelectPen(MakePen(style.penColors[ion], style.lineThickness));
         canvas.SetTextColor(ToQColor(style.LabelColor(ion)));
 
-        const double m = AtoF(rows.ItemText(r, 1));
-        const double intensity = AtoF(rows.ItemText(r, 2));
+        const double m = rows.Mz(r);
+        const double intensity = rows.Intensity(r);
         const PeakPlace<Coord> at = place(m, intensity);
         int x = 0;
         int top = 0;

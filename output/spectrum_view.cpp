@@ -63,7 +63,7 @@ void DrawMarks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumFocus
         if (r < 0 || r >= rows.GetItemCount()) {
             continue;
         }
-        const PeakPlace<double> at = place(AtoF(rows.ItemText(r, 1)), AtoF(rows.ItemText(r, 2)));
+        const PeakPlace<double> at = place(rows.Mz(r), rows.Intensity(r));
         int x = 0;
         int top = 0;
         if (ToPixel(at.x, x) && ToPixel(at.top, top)) {

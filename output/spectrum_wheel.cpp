@@ -21,14 +21,14 @@ bool RescaleOnWheel(CResultTable& rows, int pointerX, int delta, const SpectrumR
     }
     std::string leftLabel;
     for (int i = 0; i < n; ++i) {
-        if (AtoF(rows.ItemText(i, 1)) < p) {
+        if (rows.Mz(i) < p) {
             leftLabel = rows.ItemText(i, 0);
             continue;
         }
         if (rows.ItemText(i, 0) == leftLabel) {
             continue;
         }
-        double v = AtoF(rows.ItemText(i, 2));
+        double v = rows.Intensity(i);
         if (delta > 0) {
             v = v * 0.9090909090909091;
         } else {

@@ -49,8 +49,8 @@ public:
         py::list rows;
         const CResultTable& table = m_data.rows;
         for (int r = 0; r < table.GetItemCount(); ++r) {
-            rows.append(py::make_tuple(Trimmed(table.ItemText(r, 0)), AtoF(table.ItemText(r, 1)),
-                                       AtoF(table.ItemText(r, 2)), table.ItemText(r, 3)));
+            rows.append(
+                py::make_tuple(Trimmed(table.ItemText(r, 0)), table.Mz(r), table.Intensity(r), table.ItemText(r, 3)));
         }
         return rows;
     }

@@ -6,7 +6,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -275,6 +278,43 @@ TEST(CalculationRun, MergeMovesMassesByIntensityPercent)
     // The largest sum 160 is rescaled to 100 with the float 1/160, a little over 1/160.
     EXPECT_EQ(model.m_listResults.GetItemText(0, 2), "100.000001");
     EXPECT_EQ(model.m_listResults.GetItemText(0, 3), std::string(61, '*'));
+}
+
+// Each row knows the pass that made it, and its numbers are what its texts read as.
+TEST(CalculationRun, EveryRowKnowsItsIonAndItsNumbers)
+{
+    using Kind = quorvel::RowIon::Kind;
+    const std::map<std::string, quorvel::RowIon> ions = {
+        {"C6H6+H", {Kind::kAdduct, quorvel::kHplus, 1, 0}},
+        {"C6H6+Na", {Kind::kAdduct, quorvel::kNaplus, 1, 1}},
+        {"(C6H6)2+", {Kind::kDimer, -1, 1, 2}},
+        {"C6H6+(H+)2", {Kind::kAdduct, quorvel::kHplus, 2, 3}},
+        {"C6H6+(Na+)2", {Kind::kAdduct, quorvel::kNaplus, 2, 4}},
+        {"(C6H6)2(+)2", {Kind::kDimer, -1, 2, 5}},
+    };
+    RunModel model;
+    SelectPositive(model, "C6H6", "1", "2");
+    model.m_bShowDimer = 1;
+    model.RunCalculation();
+    const quorvel::CResultTable& rows = model.m_listResults;
+    ASSERT_GT(rows.GetItemCount(), 12);
+    std::set<std::string> seen;
+    for (int r = 0; r < rows.GetItemCount(); ++r) {
+        const std::string label = rows.ItemText(r, 0);
+        SCOPED_TRACE(label);
+        ASSERT_EQ(ions.count(label), 1u);
+        EXPECT_EQ(rows.Ion(r), ions.at(label));
+        EXPECT_EQ(rows.Mz(r), std::strtod(rows.ItemText(r, 1).c_str(), nullptr));
+        EXPECT_EQ(rows.Intensity(r), std::strtod(rows.ItemText(r, 2).c_str(), nullptr));
+        seen.insert(label);
+    }
+    EXPECT_EQ(seen.size(), ions.size());
+
+    RunModel negative;
+    negative.m_strFormula = "C6H6";
+    negative.RunCalculation();
+    ASSERT_GT(negative.m_listResults.GetItemCount(), 0);
+    EXPECT_EQ(negative.m_listResults.Ion(0), (quorvel::RowIon{Kind::kMolecule, -1, 1, 0}));
 }
 
 // The window is the From charge times 0.19 u: rows 0.18 u apart merge at From 1 and

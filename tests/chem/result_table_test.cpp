@@ -66,6 +66,38 @@ TEST(ResultTable, RealSortIsNumericAndTextSortIsByteOrder)
     EXPECT_EQ(Column(table, 0), (std::vector<std::string>{"\xe9", "b", "ab", "a", "B"}));
 }
 
+// Each m/z and intensity text is read once, when it is set; the number then moves
+// with its row, so a sort or a rewritten cell can never leave a stale number.
+TEST(ResultTable, NumbersFollowTheirTextsThroughEdits)
+{
+    CResultTable table = Table({{"x", "79.054775 ", " 100.000000"}, {"y", "40.5", "6.812498"}, {"z", "", "abc"}});
+    const struct {
+        int row;
+        double mz;
+        double intensity;
+    } before[] = {{0, 79.054775, 100.0}, {1, 40.5, 6.812498}, {2, 0.0, 0.0}};
+    for (const auto& c : before) {
+        EXPECT_EQ(table.Mz(c.row), c.mz) << c.row;
+        EXPECT_EQ(table.Intensity(c.row), c.intensity) << c.row;
+    }
+    table.SetItemText(1, 2, "90.909091");
+    table.AppendItemText(2, 1, "12");
+    ASSERT_TRUE(table.SortRealItems(1, true, 0, -1));
+    EXPECT_EQ(Column(table, 0), (std::vector<std::string>{"z", "y", "x"}));
+    const double mz[] = {12.0, 40.5, 79.054775};
+    const double intensity[] = {0.0, 90.909091, 100.0};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(table.Mz(r), mz[r]) << r;
+        EXPECT_EQ(table.Intensity(r), intensity[r]) << r;
+    }
+    // Rows appended together carry their ion.
+    const quorvel::RowIon ion{quorvel::RowIon::Kind::kAdduct, 2, 3, 7};
+    table.AppendRows({{"w", "1.5", "2.5", ""}}, ion);
+    EXPECT_EQ(table.Mz(3), 1.5);
+    EXPECT_EQ(table.Intensity(3), 2.5);
+    EXPECT_EQ(table.Ion(3), ion);
+}
+
 TEST(ResultTable, ShorterBarSortsFirstAndRowsMoveWhole)
 {
     CResultTable table = Table({{"x", "1", "2", "***"}, {"y", "3", "4", "*"}, {"z", "5", "6", "**"}});
