@@ -45,6 +45,7 @@ std::string ToBytes(const QString& text)
 
 CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
 {
+    SetObserver(this);
     setWindowTitle(QString::fromLatin1(kAppTitle));
     m_profile.SetWriteErrorHandler([this](const std::string& message) { ReportSettingsError(message); });
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |

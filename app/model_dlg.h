@@ -36,7 +36,7 @@ class CRunProgress;
 class CSortListCtrl;
 
 // The main dialog: the controls and handlers around the calculator model.
-class CModelDlg : public QDialog, public quorvel::CModel {
+class CModelDlg : public QDialog, public quorvel::CModel, private CalculationObserver {
     Q_OBJECT
 public:
     // Commands of the window menu, which lives in the dialog's context menu here.
@@ -125,10 +125,19 @@ protected:
     // A settings write that failed: one box per run, so a read-only folder does not nag.
     void ReportSettingsError(const std::string& message);
 
-    void MessageBox(const std::string& text, const std::string& caption) override;
-    void ShowPlainFormula(const std::string& formula) override;
-    void UncheckKeepIons() override;
-    bool PollCancel() override;
+    // A modal OK message box; an empty caption is the program's title.
+    virtual void MessageBox(const std::string& text, const std::string& caption);
+    // What a run shows while it goes on: its plain formula beside "Formula:",
+    // Keep ions cleared once applied, progress and cancel through the progress box.
+    virtual void ShowPlainFormula(const std::string& formula);
+    void UncheckKeepIons();
+    bool PollCancel();
+
+    // The calculator's observer: the steps above, and each diagnostic as a message box.
+    void Diagnosed(const Diagnostic& diagnostic) override { MessageBox(diagnostic.text, diagnostic.caption); }
+    void FormulaRead(const std::string& plainFormula) override { ShowPlainFormula(plainFormula); }
+    void KeptIonsMerged() override { UncheckKeepIons(); }
+    bool Cancelled(const quorvel::RunProgress& /*progress*/) override { return PollCancel(); }
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -10,13 +10,14 @@
 
 namespace {
 
-class BenchModel : public quorvel::CModel {
-protected:
-    void MessageBox(const std::string& text, const std::string& caption) override
-    {
-        throw std::runtime_error(caption + ": " + text);
-    }
-};
+using BenchModel = quorvel::CModel;
+
+// A benchmark of a run that reports anything measures the wrong thing.
+void ExpectNoDiagnostic(const BenchModel& model)
+{
+    if (!model.m_diagnostics.empty())
+        throw std::runtime_error(model.m_diagnostics.front().caption + ": " + model.m_diagnostics.front().text);
+}
 
 void ReportContributions(benchmark::State& state, std::int64_t contributions)
 {
@@ -35,6 +36,7 @@ void Pattern(benchmark::State& state, const char* formula)
     for (auto _ : state) {
         model.m_listResults.DeleteAllItems();
         model.CalculatePattern();
+        ExpectNoDiagnostic(model);
         benchmark::DoNotOptimize(model.m_listResults.GetItemCount());
     }
     ReportContributions(state, model.m_nContributions);
@@ -50,6 +52,7 @@ void Run(benchmark::State& state, const char* formula, const char* from, const c
     for (auto _ : state) {
         model.m_strFormula = formula;
         model.RunCalculation();
+        ExpectNoDiagnostic(model);
         benchmark::DoNotOptimize(model.m_listResults.GetItemCount());
     }
     ReportContributions(state, model.m_nContributions);

@@ -20,13 +20,15 @@ void CModel::RunCalculation()
         m_listModel.clear();
         m_listModel.emplace_back("Quorvel Model for :");
     }
+    m_diagnostics.clear();
     PreprocessFormula();
-    ShowPlainFormula(m_strFormula);
+    if (m_pObserver != nullptr)
+        m_pObserver->FormulaRead(m_strFormula);
     if (!m_bKeepIons)
         m_listResults.DeleteAllItems();
     if (m_bStrictSymbols && !m_arrIgnored.empty()) {
         for (const std::string& item : m_arrIgnored)
-            MessageBox("Unknown symbol " + item, "Formula Error");
+            Report(DiagnosticCode::kUnknownSymbol, item);
         if (!m_bKeepIons)
             BuildModelLines();
         return;
@@ -63,7 +65,8 @@ void CModel::RunCalculation()
     m_listResults.SortRealItems(1, true, 0, -1);
     if (m_bKeepIons) {
         MergeKeptIons();
-        UncheckKeepIons();
+        if (m_pObserver != nullptr)
+            m_pObserver->KeptIonsMerged();
     }
     BuildModelLines();
 }

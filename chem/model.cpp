@@ -20,6 +20,23 @@ void CModel::LinkIsotopes()
     }
 }
 
+void CModel::Report(DiagnosticCode code, const std::string& item)
+{
+    m_diagnostics.push_back(MakeDiagnostic(code, item));
+    if (m_pObserver != nullptr)
+        m_pObserver->Diagnosed(m_diagnostics.back());
+}
+
+bool CModel::PollCancel()
+{
+    return m_pObserver != nullptr && m_pObserver->Cancelled(Progress());
+}
+
+RunProgress CModel::Progress() const
+{
+    return {m_nPassesDone, m_nPassesTotal, RunFraction(), m_nContributions, m_listResults.GetItemCount()};
+}
+
 double CModel::RunFraction() const
 {
     if (m_nPassesTotal <= 0)

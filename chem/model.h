@@ -1,6 +1,8 @@
 #pragma once
 
 #include "chem/adduct_table.h"
+#include "chem/calculation_observer.h"
+#include "chem/diagnostic.h"
 #include "chem/element_table.h"
 #include "chem/pattern_builder.h"
 #include "chem/result_table.h"
@@ -35,8 +37,8 @@ std::string JoinTermTexts(const std::vector<FormulaTerm>& terms);
 int RemoveAtomFrom(std::vector<FormulaTerm>& terms, const char* symbol);
 
 // The calculator: settings, chemistry state and the three stores that every
-// output reads (result rows, model text lines, model list box lines).
-// Window-system services are the virtual functions at the end.
+// output reads (result rows, model text lines, model list box lines). It knows
+// no window system: what a front end shows during a run reaches its observer.
 class CModel {
 public:
     static constexpr int kMaxComposition = 50;
@@ -113,6 +115,13 @@ public:
     CResultTable m_listResults;
     std::vector<std::string> m_arrModelLines;
     std::vector<std::string> m_listModel;
+    // The last run's diagnostics in the order they arose.
+    std::vector<Diagnostic> m_diagnostics;
+
+    // The observer of every later run (none: nullptr); not owned.
+    void SetObserver(CalculationObserver* observer) { m_pObserver = observer; }
+    // The progress of the running pass, as the observer is told it.
+    RunProgress Progress() const;
 
     // Element table.
     // Points each element at its first isotope in kIsotopeTable.
@@ -209,18 +218,12 @@ public:
     // m_arrModelLines: title, "Formula :" line, blank, header, one line a row.
     void BuildModelLines();
 
-protected:
-    // A modal OK message box.
-    virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
-    // The run has the plain formula; the dialog shows it beside "Formula:".
-    virtual void ShowPlainFormula(const std::string& /*formula*/) {}
-    // Keep ions has been applied; the dialog clears its box.
-    virtual void UncheckKeepIons() {}
-    // Asked after every atom step of a pass; true cancels the run. Cheap by
-    // default; a front end may show progress here and process its events.
-    virtual bool PollCancel() { return false; }
-
 private:
+    // Keeps a diagnostic and tells the observer.
+    void Report(DiagnosticCode code, const std::string& item = {});
+    // Asks the observer whether to cancel.
+    bool PollCancel();
+
     // Pattern states after each composition entry of the last pass, so a pass
     // that shares leading entries with it (the molecule) starts from there.
     struct PatternCache {
@@ -255,6 +258,7 @@ private:
     int m_nPassesStarted = 0;
     // The pattern buffers, obtained at the first pass and reused by every later one.
     std::unique_ptr<CPatternBuilder> m_pBuilder;
+    CalculationObserver* m_pObserver = nullptr;
 };
 
 } // namespace quorvel

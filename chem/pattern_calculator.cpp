@@ -54,7 +54,7 @@ void CModel::CalculatePattern()
         BuildPattern(threshold);
     } catch (const std::bad_alloc&) {
         m_patternCache = {};
-        MessageBox("Out of Memory!", "MEM Error");
+        Report(DiagnosticCode::kOutOfMemory);
     }
 }
 
@@ -99,7 +99,7 @@ void CModel::BuildPattern(float threshold)
         const CPatternBuilder::Status status = builder.AddAtoms(element, m_composition[e].count, cancelled);
         m_nContributions += builder.TakeContributions();
         if (status == CPatternBuilder::Status::TooLarge) {
-            MessageBox("Pattern too large", "MEM Error");
+            Report(DiagnosticCode::kPatternTooLarge);
             return;
         }
         if (status == CPatternBuilder::Status::Cancelled)

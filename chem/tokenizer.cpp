@@ -21,13 +21,13 @@ void CModel::AddCompositionEntry(int element, int count)
     m_composition[m_nComposition] = {element, count};
     ++m_nComposition;
     if (m_nComposition >= kMaxComposition)
-        MessageBox("Formula too long", "Formula Error");
+        Report(DiagnosticCode::kFormulaTooLong);
 }
 
 int CModel::ParseFormula(const char* formula)
 {
     const auto fail = [this] {
-        MessageBox("Bad Formula", "Formula Error");
+        Report(DiagnosticCode::kBadFormula);
         return 0;
     };
 

@@ -24,11 +24,12 @@ namespace quorvel::cli {
 
 namespace {
 
-class CBatchModel : public CModel {
+class CBatchModel : public CModel, CalculationObserver {
 public:
     CBatchModel(std::ostream& err, bool showProgress, const std::string& program)
         : m_err(err), m_showProgress(showProgress), m_progress(program)
     {
+        SetObserver(this);
     }
 
     std::vector<Message> m_messages;
@@ -43,13 +44,14 @@ public:
         SetProgressLineOpen(false);
     }
 
-protected:
-    bool PollCancel() override
+private:
+    bool Cancelled(const RunProgress& progress) override
     {
         // The clock is read every 256th atom step: cheap, and still many times a second.
         if (m_showProgress && (++m_polls & 255) == 0) {
             const std::string line =
-                m_progress.Update(m_nPassesDone, m_nPassesTotal, RunFraction(), CProgressLine::Clock::now());
+                m_progress.Update(progress.passesDone, progress.passesTotal, progress.fraction,
+                                  CProgressLine::Clock::now());
             if (!line.empty()) {
                 // Set first: an interrupt in the middle of the write still ends the line.
                 SetProgressLineOpen(true);
@@ -60,16 +62,15 @@ protected:
         return false;
     }
 
-    void MessageBox(const std::string& text, const std::string& caption) override
+    void Diagnosed(const Diagnostic& diagnostic) override
     {
-        m_err << m_progress.Finish() << caption << ": " << text << '\n';
+        m_err << m_progress.Finish() << diagnostic.caption << ": " << diagnostic.text << '\n';
         m_err.flush();
         SetProgressLineOpen(false);
-        m_messages.push_back({caption, text});
+        m_messages.push_back({diagnostic.caption, diagnostic.text});
         m_bAnyMessage = true;
     }
 
-private:
     std::ostream& m_err;
     bool m_showProgress;
     CProgressLine m_progress;

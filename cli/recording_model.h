@@ -10,16 +10,14 @@
 
 namespace quorvel::cli {
 
-// A model whose message boxes are kept in order instead of shown.
-class CRecordingModel : public CModel {
+// A model that keeps every run's diagnostics in order until they are cleared.
+class CRecordingModel : public CModel, CalculationObserver {
 public:
+    CRecordingModel() { SetObserver(this); }
     std::vector<Message> m_messages;
 
-protected:
-    void MessageBox(const std::string& text, const std::string& caption) override
-    {
-        m_messages.push_back({caption, text});
-    }
+private:
+    void Diagnosed(const Diagnostic& diagnostic) override { m_messages.push_back({diagnostic.caption, diagnostic.text}); }
 };
 
 // Standard error's lines for messages: "CAPTION: TEXT" each.

@@ -15,8 +15,10 @@
 
 namespace {
 
-class FuzzModel : public quorvel::CModel {
+class FuzzModel : public quorvel::CModel, quorvel::CalculationObserver {
 public:
+    FuzzModel() { SetObserver(this); }
+
     // Bounds one input's work: after this many isotope contributions the run is
     // cancelled, as a user would cancel it, and finishes with the passes it has.
     // Rows are bounded too: passes whose pattern is reused whole cost no contribution.
@@ -24,13 +26,16 @@ public:
     static constexpr int kRowBudget = 5000;
     std::int64_t budgetEnd = kContributionBudget;
 
-protected:
-    void MessageBox(const std::string& text, const std::string& caption) override
+private:
+    void Diagnosed(const quorvel::Diagnostic& diagnostic) override
     {
-        if (text.empty() || caption.empty())
+        if (diagnostic.text.empty() || diagnostic.caption.empty())
             __builtin_trap();
     }
-    bool PollCancel() override { return m_nContributions > budgetEnd || m_listResults.GetItemCount() > kRowBudget; }
+    bool Cancelled(const quorvel::RunProgress& progress) override
+    {
+        return progress.contributions > budgetEnd || progress.rows > kRowBudget;
+    }
 };
 
 std::vector<std::string> Fields(const std::uint8_t* data, std::size_t size)

@@ -40,9 +40,9 @@ PassResult RunSeries(const std::string& formula, int z, bool positive, const std
         r.firstMz = model.m_listResults.GetItemText(0, 1);
     r.listBox = model.m_listModel;
     if (messages != nullptr)
-        *messages = model.messages;
+        *messages = model.Messages();
     else
-        EXPECT_TRUE(model.messages.empty());
+        EXPECT_TRUE(model.Messages().empty());
     return r;
 }
 
@@ -130,7 +130,7 @@ TEST(AdductSeries, EachAdductAloneAfterTheMolecularIon)
         EXPECT_EQ(model.m_strAdductLabel, c.label);
         EXPECT_EQ(model.m_szWorkFormula, c.work) << c.label;
         EXPECT_EQ(model.m_listModel, std::vector<std::string>{c.work}) << c.label;
-        EXPECT_TRUE(model.messages.empty()) << c.label;
+        EXPECT_TRUE(model.Messages().empty()) << c.label;
         // The molecular ion comes first: its 8 rows, then the adduct's rows.
         ASSERT_GT(model.m_listResults.GetItemCount(), 8) << c.label;
         EXPECT_EQ(model.m_listResults.GetItemText(7, 0),
@@ -159,7 +159,7 @@ TEST(AdductSeries, PassOrderAndPolarity)
     model.m_listModel.clear();
     model.RunNegativeSeries(1);
     EXPECT_EQ(model.m_listModel, (std::vector<std::string>{"C6H5", "C6H6Cl1"}));
-    EXPECT_TRUE(model.messages.empty());
+    EXPECT_TRUE(model.Messages().empty());
 }
 
 TEST(AdductSeries, DimerAndTrimerLabels)

@@ -15,14 +15,16 @@
 
 namespace {
 
-class RunModel : public TestModel {
+// A model that records what its observer is told of the plain formula and Keep ions.
+class RunModel : public TestModel, quorvel::CalculationObserver {
 public:
+    RunModel() { SetObserver(this); }
     std::vector<std::string> shownFormulas;
     int keepIonsUnchecked = 0;
 
-protected:
-    void ShowPlainFormula(const std::string& formula) override { shownFormulas.push_back(formula); }
-    void UncheckKeepIons() override { ++keepIonsUnchecked; }
+private:
+    void FormulaRead(const std::string& formula) override { shownFormulas.push_back(formula); }
+    void KeptIonsMerged() override { ++keepIonsUnchecked; }
 };
 
 void SelectPositive(RunModel& model, const char* formula, const char* from, const char* to)
@@ -55,7 +57,7 @@ TEST(CalculationRun, TwoAdductsTwoChargesAreSortedTogether)
     EXPECT_EQ(model.m_listModel,
               (std::vector<std::string>{"Quorvel Model for :", "C6H6H", "C6H6Na", "C6H6H2", "C6H6Na2"}));
     EXPECT_EQ(model.shownFormulas, std::vector<std::string>{"C6H6"});
-    EXPECT_TRUE(model.messages.empty());
+    EXPECT_TRUE(model.Messages().empty());
 
     const auto& rows = model.m_listResults;
     ASSERT_GT(rows.GetItemCount(), 8);
@@ -134,7 +136,7 @@ TEST(CalculationRun, HeaderWithoutRowsOrWithALongFirstLabel)
     model.m_strFormula = "xyz";
     model.RunCalculation();
     EXPECT_EQ(model.m_listResults.GetItemCount(), 0);
-    EXPECT_EQ(model.messages, std::vector<std::string>{"Formula Error: Bad Formula"});
+    EXPECT_EQ(model.Messages(), std::vector<std::string>{"Formula Error: Bad Formula"});
     EXPECT_EQ(model.m_arrModelLines, (std::vector<std::string>{"Quorvel Model for :xyz", "Formula :xyz", "",
                                                                "Adduct \t\tMass\t\tIntensity\t\tPattern"}));
 
@@ -152,7 +154,7 @@ TEST(CalculationRun, BadFormulaGivesOneMessagePerPassAndTheRunGoesOn)
     RunModel model;
     SelectPositive(model, "c6h6", "1", "2");
     model.RunCalculation();
-    EXPECT_EQ(model.messages.size(), 4u);
+    EXPECT_EQ(model.Messages().size(), 4u);
     EXPECT_EQ(model.m_listResults.GetItemCount(), 0);
     EXPECT_EQ(model.m_arrModelLines.size(), 4u);
     EXPECT_EQ(model.m_listModel.size(), 5u);
@@ -444,7 +446,7 @@ TEST(CalculationRun, PastedFormulaGivesTheRowsOfItsAsciiForm)
         EXPECT_EQ(pasted.Rows(), ascii.Rows()) << c.ascii;
         EXPECT_EQ(pasted.m_strTypedFormula, c.ascii);
         EXPECT_EQ(pasted.m_arrModelLines, ascii.m_arrModelLines) << c.ascii;
-        EXPECT_TRUE(pasted.messages.empty()) << c.ascii;
+        EXPECT_TRUE(pasted.Messages().empty()) << c.ascii;
     }
 }
 
@@ -471,13 +473,13 @@ TEST(CalculationRun, StrictMakesIgnoredInputAFormulaError)
         SelectPositive(lenient, c.formula, "1", "1");
         lenient.RunCalculation();
         EXPECT_FALSE(lenient.Rows().empty()) << c.formula;
-        EXPECT_TRUE(lenient.messages.empty()) << c.formula;
+        EXPECT_TRUE(lenient.Messages().empty()) << c.formula;
         if (c.messages.empty()) {
             EXPECT_EQ(strict.Rows(), lenient.Rows()) << c.formula;
-            EXPECT_TRUE(strict.messages.empty()) << c.formula;
+            EXPECT_TRUE(strict.Messages().empty()) << c.formula;
         } else {
             EXPECT_TRUE(strict.Rows().empty()) << c.formula;
-            EXPECT_EQ(strict.messages, c.messages) << c.formula;
+            EXPECT_EQ(strict.Messages(), c.messages) << c.formula;
         }
     }
 }
@@ -493,5 +495,5 @@ TEST(CalculationRun, StrictFailureKeepsEarlierRowsOfAKeepIonsRun)
     model.m_bKeepIons = 1;
     model.RunCalculation();
     EXPECT_EQ(model.Rows(), before);
-    EXPECT_EQ(model.messages, std::vector<std::string>{"Formula Error: Unknown symbol Xx"});
+    EXPECT_EQ(model.Messages(), std::vector<std::string>{"Formula Error: Unknown symbol Xx"});
 }

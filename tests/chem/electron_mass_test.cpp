@@ -56,7 +56,7 @@ std::string RunBenzene(const ElectronCase& c, bool corrected)
     model.m_strChargeTo = c.charge;
     model.m_bElectronMassCorrection = corrected;
     model.RunCalculation();
-    EXPECT_TRUE(model.messages.empty());
+    EXPECT_TRUE(model.Messages().empty());
     return FirstMzOf(model, c.label);
 }
 

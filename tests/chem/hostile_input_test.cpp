@@ -23,7 +23,7 @@ Outcome Calculate(
     model.RunCalculation();
     // Whatever went in, the texts are complete.
     EXPECT_EQ(model.m_arrModelLines.size(), 4u + model.m_listResults.GetItemCount());
-    return {model.m_strFormula, model.messages, model.m_listResults.GetItemCount()};
+    return {model.m_strFormula, model.Messages(), model.m_listResults.GetItemCount()};
 }
 
 const std::vector<std::string> kBad = {"Formula Error: Bad Formula"};
@@ -103,7 +103,7 @@ TEST(HostileInput, ChargeTexts)
         model.m_strChargeFrom = c.from;
         model.m_strChargeTo = c.to;
         model.RunCalculation();
-        EXPECT_TRUE(model.messages.empty()) << c.from << ":" << c.to;
+        EXPECT_TRUE(model.Messages().empty()) << c.from << ":" << c.to;
         EXPECT_EQ(model.m_listModel.size(), 1 + c.passes) << c.from << ":" << c.to;
     }
 }

@@ -181,7 +181,7 @@ void ExpectSameRun(const std::function<void(TestModel&)>& setUp, const std::vect
     EXPECT_EQ(reused.Rows(), scratch.Rows()) << what;
     EXPECT_EQ(reused.m_arrModelLines, scratch.m_arrModelLines) << what;
     EXPECT_EQ(reused.m_listModel, scratch.m_listModel) << what;
-    EXPECT_EQ(reused.messages, scratch.messages) << what;
+    EXPECT_EQ(reused.Messages(), scratch.Messages()) << what;
 }
 
 } // namespace
@@ -225,11 +225,11 @@ TEST(PatternReuse, ChangedLimitBetweenRunsIsHonoured)
 
 TEST(PatternReuse, CancelledRunKeepsFinishedPassesAndBuildsItsTexts)
 {
-    class CancellingModel : public TestModel {
-    protected:
-        bool PollCancel() override { return m_nPassesDone >= 1; }
-    };
-    CancellingModel model;
+    struct CancelAfterOnePass : quorvel::CalculationObserver {
+        bool Cancelled(const quorvel::RunProgress& progress) override { return progress.passesDone >= 1; }
+    } cancel;
+    TestModel model;
+    model.SetObserver(&cancel);
     model.m_strFormula = "C6H6";
     model.m_nRadioPos = 0;
     model.m_bHplusCheck = model.m_bNaplusCheck = 1;

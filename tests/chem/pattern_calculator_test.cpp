@@ -28,9 +28,9 @@ std::vector<std::string> Pattern(const std::string& workFormula, const std::stri
                        std::to_string(model.m_listResults.GetItemText(r, 3).size()));
     }
     if (messages != nullptr)
-        *messages = model.messages;
+        *messages = model.Messages();
     else
-        EXPECT_TRUE(model.messages.empty()) << workFormula;
+        EXPECT_TRUE(model.Messages().empty()) << workFormula;
     return rows;
 }
 

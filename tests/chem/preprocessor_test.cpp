@@ -12,7 +12,7 @@ std::string Preprocess(const std::string& typed)
     TestModel model;
     model.m_strFormula = typed;
     model.PreprocessFormula();
-    EXPECT_TRUE(model.messages.empty()) << typed;
+    EXPECT_TRUE(model.Messages().empty()) << typed;
     return model.m_strFormula;
 }
 
@@ -187,7 +187,7 @@ TEST(Preprocessor, RecordsWhatItIgnoresWithoutChangingTheResult)
         model.PreprocessFormula();
         EXPECT_EQ(model.m_strFormula, c.plain) << c.typed;
         EXPECT_EQ(model.m_arrIgnored, c.ignored) << c.typed;
-        EXPECT_TRUE(model.messages.empty()) << c.typed;
+        EXPECT_TRUE(model.Messages().empty()) << c.typed;
     }
 }
 

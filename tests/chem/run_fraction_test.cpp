@@ -7,14 +7,16 @@
 namespace {
 
 // Records the share of the run done at every poll.
-class PollingModel : public TestModel {
+// Records the share of the run done at every poll.
+class PollingModel : public TestModel, quorvel::CalculationObserver {
 public:
+    PollingModel() { SetObserver(this); }
     std::vector<double> fractions;
 
-protected:
-    bool PollCancel() override
+private:
+    bool Cancelled(const quorvel::RunProgress& progress) override
     {
-        fractions.push_back(RunFraction());
+        fractions.push_back(progress.fraction);
         return false;
     }
 };

@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-// A model whose message boxes are recorded as "CAPTION: TEXT" instead of shown.
+// A model with its rows and diagnostics as compact texts for comparisons.
 class TestModel : public quorvel::CModel {
 public:
-    std::vector<std::string> messages;
-
     // Rows as "label|mz|intensity|bar" for compact comparisons.
     std::vector<std::string> Rows() const
     {
@@ -21,9 +19,12 @@ public:
         return rows;
     }
 
-protected:
-    void MessageBox(const std::string& text, const std::string& caption) override
+    // The diagnostics as "CAPTION: TEXT", in order.
+    std::vector<std::string> Messages() const
     {
-        messages.push_back(caption + ": " + text);
+        std::vector<std::string> texts;
+        for (const auto& d : m_diagnostics)
+            texts.push_back(d.caption + ": " + d.text);
+        return texts;
     }
 };

@@ -24,7 +24,7 @@ ParseResult Parse(const std::string& text)
     r.result = model.ParseFormula(text.c_str());
     for (int i = 0; i < model.m_nComposition; ++i)
         r.composition.emplace_back(model.m_composition[i].element, model.m_composition[i].count);
-    r.messages = model.messages;
+    r.messages = model.Messages();
     return r;
 }
 

@@ -17,10 +17,7 @@ using quorvel::AdductInfo;
 using quorvel::AdductPolarity;
 using quorvel::kAdducts;
 
-class SilentModel : public quorvel::CModel {
-protected:
-    void MessageBox(const std::string&, const std::string&) override {}
-};
+using SilentModel = quorvel::CModel;
 
 quorvel::cli::ParsedArguments Parse(std::vector<const char*> args)
 {

@@ -80,10 +80,7 @@ QColor Rgb(ColorRef color)
     return ToQColor(color);
 }
 
-class InsulinModel : public CModel {
-protected:
-    void MessageBox(const std::string&, const std::string&) override {}
-};
+using InsulinModel = CModel;
 
 } // namespace
 

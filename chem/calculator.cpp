@@ -1,0 +1,59 @@
+#include "chem/calculator.h"
+
+namespace quorvel {
+
+void ApplyRequest(const CalculationRequest& request, CModel& model)
+{
+    model.m_strFormula = request.formula;
+    model.m_nRadioPos = request.positive ? 0 : 1;
+    for (const AdductInfo& adduct : kAdducts)
+        model.*adduct.setting = request.adducts[adduct.id] ? 1 : 0;
+    model.m_strOther = request.other;
+    model.m_strChargeFrom = request.chargeFrom;
+    model.m_strChargeTo = request.chargeTo;
+    model.m_strIntenLimit = request.limit;
+    model.m_bShowDimer = request.dimer ? 1 : 0;
+    model.m_bShowTrimer = request.trimer ? 1 : 0;
+    model.m_bKeepIons = request.keepIons ? 1 : 0;
+    model.m_bElectronMassCorrection = request.electronMass;
+    model.m_bStrictSymbols = request.strict;
+}
+
+CalculationRequest RequestOf(const CModel& model)
+{
+    CalculationRequest request;
+    request.formula = model.m_strFormula;
+    request.positive = model.m_nRadioPos == 0;
+    for (const AdductInfo& adduct : kAdducts)
+        request.adducts[adduct.id] = model.*adduct.setting != 0;
+    request.other = model.m_strOther;
+    request.chargeFrom = model.m_strChargeFrom;
+    request.chargeTo = model.m_strChargeTo;
+    request.limit = model.m_strIntenLimit;
+    request.dimer = model.m_bShowDimer != 0;
+    request.trimer = model.m_bShowTrimer != 0;
+    request.keepIons = model.m_bKeepIons != 0;
+    request.electronMass = model.m_bElectronMassCorrection;
+    request.strict = model.m_bStrictSymbols;
+    return request;
+}
+
+CalculationResult CCalculator::Run(const CalculationRequest& request, CalculationObserver* observer)
+{
+    ApplyRequest(request, m_model);
+    // A strict run that stops early must not report the last run's cancel.
+    m_model.m_bCancelled = false;
+    m_model.SetObserver(observer);
+    m_model.RunCalculation();
+    m_model.SetObserver(nullptr);
+    return {m_model.m_strTypedFormula,
+            m_model.m_strFormula,
+            m_model.m_listResults,
+            m_model.m_arrModelLines,
+            m_model.m_listModel,
+            m_model.m_arrIgnored,
+            m_model.m_diagnostics,
+            m_model.m_bCancelled};
+}
+
+} // namespace quorvel
