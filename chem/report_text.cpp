@@ -45,4 +45,41 @@ std::string ModelText(const std::vector<std::string>& modelLines)
     return text;
 }
 
+namespace {
+
+// A tab or line break inside a field would make extra columns or rows.
+std::string TsvField(std::string text)
+{
+    for (char& c : text) {
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return text;
+}
+
+} // namespace
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string TsvText(const std::string& typedFormula, const std::string& plainFormula, const CResultTable& rows,
+                    bool withHeader)
+{
+    std::string text;
+    if (withHeader)
+        text += "formula\tplain\tadduct\tmz\tintensity\n";
+    for (int row = 0; row < rows.GetItemCount(); ++row) {
+        text += TsvField(typedFormula) + "\t" + TsvField(plainFormula);
+        for (int column = 0; column < 3; ++column)
+            text += "\t" + TsvField(Trimmed(rows.ItemText(row, column)));
+        text += "\n";
+    }
+    return text;
+}
+
 } // namespace quorvel

@@ -15,4 +15,13 @@ std::string ReportText(const std::vector<std::string>& listBoxLines, const std::
 // The model text lines joined, each followed by "\n" (the clipboard text).
 std::string ModelText(const std::vector<std::string>& modelLines);
 
+// A list cell without the spaces around it: " 79.054775 " -> "79.054775".
+std::string Trimmed(const std::string& text);
+
+// The rows as tab-separated lines: formula, plain formula, adduct, m/z and
+// intensity as the cells show them, trimmed; tabs and line breaks inside a field
+// become spaces. withHeader: "formula\tplain\tadduct\tmz\tintensity" first.
+std::string TsvText(const std::string& typedFormula, const std::string& plainFormula, const CResultTable& rows,
+                    bool withHeader);
+
 } // namespace quorvel

@@ -7,39 +7,11 @@
 
 namespace quorvel::cli {
 
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 namespace {
-
-// A tab or line break inside a field would make extra columns or rows.
-std::string TsvField(std::string text)
-{
-    for (char& c : text) {
-        if (c == '\t' || c == '\n' || c == '\r')
-            c = ' ';
-    }
-    return text;
-}
 
 std::string Tsv(const CModel& model, bool withHeader)
 {
-    std::string text;
-    if (withHeader)
-        text += "formula\tplain\tadduct\tmz\tintensity\n";
-    const CResultTable& rows = model.m_listResults;
-    for (int row = 0; row < rows.GetItemCount(); ++row) {
-        text += TsvField(model.m_strTypedFormula) + "\t" + TsvField(model.m_strFormula);
-        for (int column = 0; column < 3; ++column)
-            text += "\t" + TsvField(Trimmed(rows.ItemText(row, column)));
-        text += "\n";
-    }
-    return text;
+    return TsvText(model.m_strTypedFormula, model.m_strFormula, model.m_listResults, withHeader);
 }
 
 std::string Json(const CModel& model, const std::vector<Message>& messages, bool jsonLines)

@@ -3,6 +3,7 @@
 #include "cli/arguments.h"
 
 #include "chem/model.h"
+#include "chem/report_text.h"
 
 #include <string>
 #include <vector>
@@ -14,8 +15,7 @@ struct Message {
     std::string text;
 };
 
-// A list cell without the spaces around it: " 79.054775 " -> "79.054775".
-std::string Trimmed(const std::string& text);
+using quorvel::Trimmed;
 
 // One output of the model's current state in the chosen format.
 // withHeader: the tsv header line is written once, before the first output.
