@@ -7,15 +7,22 @@
 
 namespace quorvel {
 
-// How far a run has come, as an observer is told it.
+// How far a run has come, as an observer is told it: plain counts, cheap to
+// make after every atom step.
 struct RunProgress {
     std::int64_t passesDone = 0;
     std::int64_t passesTotal = 0;
-    // The share of the run done, 0 to 1, moving inside a long pass too.
-    double fraction = 0;
+    // Atom steps of the current pass: done (reused ones included) and planned.
+    std::int64_t atomStepsDone = 0;
+    std::int64_t atomStepsTotal = 0;
     // Isotope x peak products computed so far, and rows made: a measure of work.
     std::int64_t contributions = 0;
     int rows = 0;
+
+    // The share of the run done, 0 to 1: the passes done and the atom steps of
+    // the current one, so a run of one long pass moves too. 1 of 4 passes and
+    // half of the second: 0.375.
+    double Fraction() const;
 };
 
 // What a front end hears of a run while it goes on, on the thread that runs it.

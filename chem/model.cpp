@@ -27,26 +27,20 @@ void CModel::Report(DiagnosticCode code, const std::string& item)
         m_pObserver->Diagnosed(m_diagnostics.back());
 }
 
-bool CModel::PollCancel()
+double RunProgress::Fraction() const
 {
-    return m_pObserver != nullptr && m_pObserver->Cancelled(Progress());
-}
-
-RunProgress CModel::Progress() const
-{
-    return {m_nPassesDone, m_nPassesTotal, RunFraction(), m_nContributions, m_listResults.GetItemCount()};
+    if (passesTotal <= 0)
+        return 0.0;
+    double pass = 0.0;
+    if (atomStepsTotal > 0)
+        pass = static_cast<double>(std::min(atomStepsDone, atomStepsTotal)) / static_cast<double>(atomStepsTotal);
+    const double done = static_cast<double>(std::min(passesDone, passesTotal)) + pass;
+    return std::min(1.0, done / static_cast<double>(passesTotal));
 }
 
 double CModel::RunFraction() const
 {
-    if (m_nPassesTotal <= 0)
-        return 0.0;
-    double pass = 0.0;
-    if (m_nAtomStepsTotal > 0)
-        pass =
-            static_cast<double>(std::min(m_nAtomStepsDone, m_nAtomStepsTotal)) / static_cast<double>(m_nAtomStepsTotal);
-    const double done = static_cast<double>(std::min(m_nPassesDone, m_nPassesTotal)) + pass;
-    return std::min(1.0, done / static_cast<double>(m_nPassesTotal));
+    return Progress().Fraction();
 }
 
 int CModel::LookupSymbol(const char* symbol) const

@@ -121,7 +121,11 @@ public:
     // The observer of every later run (none: nullptr); not owned.
     void SetObserver(CalculationObserver* observer) { m_pObserver = observer; }
     // The progress of the running pass, as the observer is told it.
-    RunProgress Progress() const;
+    RunProgress Progress() const
+    {
+        return {m_nPassesDone,     m_nPassesTotal,   m_nAtomStepsDone,
+                m_nAtomStepsTotal, m_nContributions, m_listResults.GetItemCount()};
+    }
 
     // Element table.
     // Points each element at its first isotope in kIsotopeTable.
@@ -221,8 +225,8 @@ public:
 private:
     // Keeps a diagnostic and tells the observer.
     void Report(DiagnosticCode code, const std::string& item = {});
-    // Asks the observer whether to cancel.
-    bool PollCancel();
+    // Asks the observer whether to cancel; asked after every atom step, so inline.
+    bool PollCancel() { return m_pObserver != nullptr && m_pObserver->Cancelled(Progress()); }
 
     // Pattern states after each composition entry of the last pass, so a pass
     // that shares leading entries with it (the molecule) starts from there.

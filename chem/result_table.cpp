@@ -74,7 +74,8 @@ bool CResultTable::DeleteItem(int row)
 void CResultTable::AppendRows(std::vector<Row>&& rows, const RowIon& ion)
 {
     for (auto& cells : rows) {
-        Item item{std::move(cells)};
+        Item item;
+        item.cells = std::move(cells);
         item.ion = ion;
         ReadNumber(item, kMzColumn);
         ReadNumber(item, kIntensityColumn);

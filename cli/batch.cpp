@@ -49,9 +49,8 @@ private:
     {
         // The clock is read every 256th atom step: cheap, and still many times a second.
         if (m_showProgress && (++m_polls & 255) == 0) {
-            const std::string line =
-                m_progress.Update(progress.passesDone, progress.passesTotal, progress.fraction,
-                                  CProgressLine::Clock::now());
+            const std::string line = m_progress.Update(progress.passesDone, progress.passesTotal, progress.Fraction(),
+                                                       CProgressLine::Clock::now());
             if (!line.empty()) {
                 // Set first: an interrupt in the middle of the write still ends the line.
                 SetProgressLineOpen(true);

@@ -16,7 +16,7 @@ public:
 private:
     bool Cancelled(const quorvel::RunProgress& progress) override
     {
-        fractions.push_back(progress.fraction);
+        fractions.push_back(progress.Fraction());
         return false;
     }
 };
