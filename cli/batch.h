@@ -2,7 +2,7 @@
 
 #include "cli/arguments.h"
 #include "cli/line_reader.h"
-#include "cli/request.h"
+#include "cli/request.h" // ApplyOptions and ApplySort, for callers of the batch
 
 #include "chem/calculation_observer.h"
 #include "chem/model.h"
