@@ -1,9 +1,9 @@
 // The command line's batch path at 1 and 2 jobs over 100,000 small-molecule
-// formulas with two adducts, and one benzene run as the Python module makes it.
+// formulas with two adducts, and one benzene run through the calculator.
 #include "cli/batch.h"
-#include "cli/recording_model.h"
 
 #include "chem/adduct_table.h"
+#include "chem/calculator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,17 +60,17 @@ void BatchJobs(benchmark::State& state)
 }
 BENCHMARK(BatchJobs)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// What quorvel.calculate("C6H6", positive=True, adducts=["H+"]) does in C++.
+// C6H6 positive with H+, on a calculator of its own each time, as a single call makes it.
 void BenzeneRun(benchmark::State& state)
 {
-    quorvel::cli::CliOptions options;
-    options.positive = true;
-    options.adducts[quorvel::kHplus] = true;
+    quorvel::CalculationRequest request;
+    request.formula = "C6H6";
+    request.positive = true;
+    request.adducts[quorvel::kHplus] = true;
     for (auto _ : state) {
-        quorvel::cli::CRecordingModel model;
-        quorvel::cli::ApplyOptions(options, model);
-        quorvel::cli::CalculateFormula(model, options, "C6H6", false);
-        benchmark::DoNotOptimize(model.m_listResults.GetItemCount());
+        quorvel::CCalculator calculator;
+        const quorvel::CalculationResult result = calculator.Run(request);
+        benchmark::DoNotOptimize(result.rows.GetItemCount());
     }
 }
 BENCHMARK(BenzeneRun)->Unit(benchmark::kMicrosecond);

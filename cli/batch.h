@@ -2,7 +2,9 @@
 
 #include "cli/arguments.h"
 #include "cli/line_reader.h"
+#include "cli/request.h" // ApplyOptions and ApplySort, for callers of the batch
 
+#include "chem/calculation_observer.h"
 #include "chem/model.h"
 
 #include <functional>
@@ -22,8 +24,10 @@ int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, s
 // The same with the lines read from `more` (may be null). A line longer than
 // CLineReader::kMaxLine or a read error stops the batch with a message and
 // kInputErrorStatus.
+// `watch`, when given, hears every run too, on the thread that makes it (so
+// it must bear calls from several threads at once).
 int RunBatchLines(const CliOptions& options, CLineReader* more, std::ostream& out, std::ostream& err,
-                  const LastRunHook& lastRun = {});
+                  const LastRunHook& lastRun = {}, CalculationObserver* watch = nullptr);
 
 inline constexpr int kInputErrorStatus = 2;
 
@@ -31,11 +35,5 @@ inline constexpr int kInputErrorStatus = 2;
 // `cores` (std::thread::hardware_concurrency(), which is 0 when unknown: then 1),
 // and 1 with Keep ions, whose runs build on each other. ThreadCount(0, false, 8) == 8.
 unsigned ThreadCount(unsigned asked, bool keep, unsigned cores);
-
-// The options' settings on a model, as the batch makes every run with them.
-void ApplyOptions(const CliOptions& options, CModel& model);
-
-// The options' sort of the result list, if any, as a header click makes it.
-void ApplySort(const ResultSort& sort, CModel& model);
 
 } // namespace quorvel::cli

@@ -33,6 +33,14 @@ std::string Json(const CModel& model, const std::vector<Message>& messages, bool
 
 } // namespace
 
+std::string MessageLines(const std::vector<Message>& messages)
+{
+    std::string lines;
+    for (const auto& message : messages)
+        lines += message.caption + ": " + message.text + "\n";
+    return lines;
+}
+
 std::string FormatOutput(OutputFormat format, const CModel& model, const std::vector<Message>& messages,
                          bool withHeader, bool jsonLines)
 {

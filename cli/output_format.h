@@ -17,6 +17,9 @@ struct Message {
 
 using quorvel::Trimmed;
 
+// Standard error's lines for messages: "CAPTION: TEXT" each.
+std::string MessageLines(const std::vector<Message>& messages);
+
 // One output of the model's current state in the chosen format.
 // withHeader: the tsv header line is written once, before the first output.
 std::string FormatOutput(OutputFormat format, const CModel& model, const std::vector<Message>& messages,

@@ -1,7 +1,11 @@
 #pragma once
 
+// What the Python module still calls of the command line's former runner; the
+// batch itself runs through CCalculator.
+
 #include "cli/arguments.h"
 #include "cli/output_format.h"
+#include "cli/request.h"
 
 #include "chem/model.h"
 
@@ -17,11 +21,11 @@ public:
     std::vector<Message> m_messages;
 
 private:
-    void Diagnosed(const Diagnostic& diagnostic) override { m_messages.push_back({diagnostic.caption, diagnostic.text}); }
+    void Diagnosed(const Diagnostic& diagnostic) override
+    {
+        m_messages.push_back({diagnostic.caption, diagnostic.text});
+    }
 };
-
-// Standard error's lines for messages: "CAPTION: TEXT" each.
-std::string MessageLines(const std::vector<Message>& messages);
 
 // One run as the batch makes it, on a model that has the options' settings:
 // the formula typed, Keep ions set or clear, Calculate, then the options' sort.
