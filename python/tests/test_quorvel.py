@@ -174,8 +174,9 @@ def test_to_pandas():
     result = quorvel.calculate("C6H6", positive=True, adducts=["H+", "Na+"])
     frame = result.to_pandas()
     assert isinstance(frame, pandas.DataFrame)
-    assert list(frame.columns) == ["adduct", "mz", "intensity", "bar"]
-    assert list(frame.itertuples(index=False, name=None)) == result.rows
+    assert list(frame.columns) == ["adduct", "mz", "intensity", "bar", "ion", "adduct_name", "charge", "pass"]
+    shown = frame[["adduct", "mz", "intensity", "bar"]]
+    assert list(shown.itertuples(index=False, name=None)) == result.rows
     assert frame.mz.is_monotonic_increasing
 
 
@@ -221,3 +222,74 @@ def test_pasted_formula_gives_the_rows_of_its_ascii_form():
         result = quorvel.calculate(pasted, positive=True, adducts=["H+"])
         assert result.rows == quorvel.calculate(ascii, positive=True, adducts=["H+"]).rows
         assert result.formula == ascii
+
+
+def test_mz_and_intensity_are_float64_arrays_of_the_rows():
+    numpy = pytest.importorskip("numpy")
+    result = quorvel.calculate("C", positive=True, adducts=["H+"], charge=(1, 2))
+    assert result.mz.dtype == numpy.float64 and result.intensity.dtype == numpy.float64
+    assert result.mz.tolist() == [row[1] for row in result.rows]
+    assert result.intensity.tolist() == [row[2] for row in result.rows]
+    # 12 + 1.007825032 = 13.007825; (12 + 2 x 1.007825032) / 2 = 7.007825
+    assert 13.007825 in result.mz and 7.007825 in result.mz
+    assert result.rows is result.rows
+    with pytest.raises(ValueError):
+        result.mz[0] = 1.0
+
+
+def test_to_pandas_names_each_rows_ion():
+    pytest.importorskip("pandas")
+    frame = quorvel.calculate("C6H6", positive=True, adducts=["H+", "Na+"], dimer=True, trimer=True,
+                              charge=(1, 2)).to_pandas()
+    seen = {(row.adduct, row.ion, row.adduct_name, row.charge) for row in frame.itertuples()}
+    assert ("C6H6+H", "adduct", "H+", 1) in seen
+    assert ("C6H6+Na", "adduct", "Na+", 1) in seen
+    assert ("C6H6+(H+)2", "adduct", "H+", 2) in seen
+    assert ("(C6H6)2+", "dimer", None, 1) in seen
+    assert ("(C6H6)3+", "trimer", None, 1) in seen
+    molecule = quorvel.calculate("C6H6", positive=True).to_pandas()
+    assert set(molecule.ion) == {"molecule"} and set(molecule.adduct_name) == {None}
+    assert molecule["pass"].tolist() == [0] * len(molecule)
+
+
+def test_diagnostics_carry_a_code_beside_the_message():
+    result = quorvel.calculate("Xx", positive=True)
+    assert result.diagnostics == [("bad_formula", "Formula Error", "Bad Formula")]
+    assert result.messages == [("Formula Error", "Bad Formula")]
+    assert quorvel.calculate("C6H6", positive=True).diagnostics == []
+
+
+def same_result(a, b):
+    return (a.rows == b.rows and a.messages == b.messages and a.diagnostics == b.diagnostics
+            and a.formula == b.formula and a.plain_formula == b.plain_formula
+            and a.report_text() == b.report_text() and a.model_text() == b.model_text()
+            and a.tsv_text(header=True) == b.tsv_text(header=True))
+
+
+PICKLED = [("C10H22(OH)3", {"adducts": ["H+", "Na+"], "charge": (1, 2), "dimer": True}), ("Xx", {}),
+           ("C2H6O", {"adducts": ["-H"], "sort": "intensity:desc"})]
+
+
+@pytest.mark.parametrize("formula,options", PICKLED)
+def test_results_pickle(formula, options):
+    import pickle
+    result = quorvel.calculate(formula, **options)
+    for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+        copy = pickle.loads(pickle.dumps(result, protocol))
+        assert same_result(copy, result)
+    if "pandas" in __import__("sys").modules or pytest.importorskip("pandas"):
+        assert copy.to_pandas().equals(result.to_pandas())
+
+
+def calculate_in_worker(formula, options):
+    return quorvel.calculate(formula, **options)
+
+
+def test_results_cross_process_boundaries():
+    import multiprocessing
+    from multiprocessing.reduction import ForkingPickler
+    result = quorvel.calculate("C10H22(OH)3", positive=True, adducts=["H+"])
+    assert same_result(ForkingPickler.loads(ForkingPickler.dumps(result)), result)
+    with concurrent.futures.ProcessPoolExecutor(1, mp_context=multiprocessing.get_context("spawn")) as pool:
+        remote = [pool.submit(calculate_in_worker, f, o).result() for f, o in PICKLED]
+    assert all(same_result(r, quorvel.calculate(f, **o)) for r, (f, o) in zip(remote, PICKLED))
