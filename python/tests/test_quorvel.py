@@ -293,3 +293,69 @@ def test_results_cross_process_boundaries():
     with concurrent.futures.ProcessPoolExecutor(1, mp_context=multiprocessing.get_context("spawn")) as pool:
         remote = [pool.submit(calculate_in_worker, f, o).result() for f, o in PICKLED]
     assert all(same_result(r, quorvel.calculate(f, **o)) for r, (f, o) in zip(remote, PICKLED))
+
+
+# (options, the exception, words its message must hold)
+WRONG_OPTIONS = [
+    ({"adducts": [1]}, TypeError, ["adducts"]),
+    ({"adducts": 5}, TypeError, ["adducts"]),
+    ({"adducts": ["Li+"]}, ValueError, ["adducts", "Li+"]),
+    ({"sort": 1}, TypeError, ["sort"]),
+    ({"sort": "mass"}, ValueError, ["sort", "mass"]),
+    ({"sort": "mz:up"}, ValueError, ["sort"]),
+    ({"limit": "x"}, ValueError, ["limit", "x"]),
+    ({"limit": "1e400"}, ValueError, ["limit"]),
+    ({"limit": float("nan")}, ValueError, ["limit"]),
+    ({"limit": True}, TypeError, ["limit"]),
+    ({"charge": None}, TypeError, ["charge"]),
+    ({"charge": True}, TypeError, ["charge"]),
+    ({"charge": "12345"}, ValueError, ["charge"]),
+    ({"other": 3}, TypeError, ["other"]),
+    ({"dimer": 1}, TypeError, ["dimer"]),
+    ({"strict": "yes"}, TypeError, ["strict"]),
+    ({"positive": 1}, TypeError, ["positive"]),
+    ({"postive": True}, TypeError, ["postive"]),
+    ({"keep": True}, TypeError, ["keep"]),
+    ({"positive": False, "adducts": ["H+"]}, ValueError, ["adducts", "H+"]),
+    ({"positive": True, "adducts": ["-H"]}, ValueError, ["adducts", "-H"]),
+    ({"adducts": ["H+", "Cl-"]}, ValueError, ["adducts"]),
+    ({"adducts": ["-H"], "charge": 0}, ValueError, ["charge", "-H"]),
+    ({"adducts": ["-H"], "charge": (-2, 0)}, ValueError, ["charge"]),
+]
+
+
+@pytest.mark.parametrize("options,error,words", WRONG_OPTIONS, ids=[repr(w[0]) for w in WRONG_OPTIONS])
+def test_wrong_options_raise_naming_the_option(options, error, words):
+    with pytest.raises(error) as raised:
+        quorvel.calculate("C6H6", **options)
+    message = str(raised.value)
+    assert all(word in message for word in words), message
+    assert len(message) < 200 and "electron_mass" not in message
+    if "keep" not in options:
+        with pytest.raises(error):
+            quorvel.Calculator().calculate("C6H6", **options)
+
+
+@pytest.mark.parametrize("call", [lambda: quorvel.calculate(), lambda: quorvel.calculate(6),
+                                  lambda: quorvel.calculate("C6H6", "H+"), lambda: quorvel.Calculator().calculate()])
+def test_the_formula_is_one_positional_str(call):
+    with pytest.raises(TypeError):
+        call()
+
+
+# The polarity the adducts make when positive is not given, as the command line spells it.
+POLARITY_RUNS = [
+    ({"adducts": ["H+", "Na+"]}, ["--positive", "--adducts", "H+,Na+"]),
+    ({"adducts": "NH4+,Other", "other": "CH3OH"}, ["--positive", "--adducts", "NH4+,Other", "--other", "CH3OH"]),
+    ({"adducts": ["-H", "Cl-"]}, ["--adducts", "-H,Cl-"]),
+    ({}, []),
+    ({"adducts": ["-H"], "charge": (0, 2)}, ["--adducts", "-H", "--charge", "0:2"]),
+    ({"positive": True}, ["--positive"]),
+]
+
+
+@pytest.mark.parametrize("options,args", POLARITY_RUNS)
+def test_polarity_follows_the_adducts(options, args):
+    _, tsv, _ = cli("--format", "tsv", *args, "--", "C2H6O")
+    assert quorvel.calculate("C2H6O", **options).tsv_text(header=True) == tsv
+    assert quorvel.calculate(formula="C2H6O", **options).tsv_text(header=True) == tsv
