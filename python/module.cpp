@@ -33,9 +33,28 @@ public:
 // Set by an atexit hook: from then on a run must not take the GIL again,
 // since a thread that does during finalization is ended mid-call.
 std::atomic<bool> g_exiting{false};
+// Runs between their last look at g_exiting and holding the GIL: the atexit
+// hook lets them have the GIL before the interpreter goes on to end threads.
+std::atomic<int> g_taking{0};
+
+// The atexit hook: no run takes the GIL from now on, and none is waiting for it.
+void StopRuns()
+{
+    g_exiting.store(true);
+    while (g_taking.load() > 0) {
+        PyThreadState* state = PyEval_SaveThread();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        PyEval_RestoreThread(state);
+    }
+}
+
+// Python runs signal handlers on its main thread only, so only a run there
+// takes the GIL to look for them: a run on another thread never waits for
+// the GIL inside the calculation, where the interpreter's exit could end it.
+unsigned long g_mainThread = 0;
 
 // Cancels a run when Python has a signal to handle (Ctrl-C) or is exiting.
-// Signals are polled every 20 ms at most: the GIL is taken only then.
+// Signals are polled every 20 ms at most, on the main thread: the GIL is taken only then.
 // A run on the main thread stopped by Ctrl-C leaves KeyboardInterrupt to raise.
 class SignalObserver : public CalculationObserver {
 public:
@@ -43,6 +62,8 @@ public:
     {
         if (m_error != nullptr || g_exiting.load(std::memory_order_relaxed))
             return true;
+        if (!m_onMainThread)
+            return false;
         const auto now = std::chrono::steady_clock::now();
         if (now - m_lastPoll < kPollEvery)
             return false;
@@ -62,6 +83,7 @@ public:
     PyObject* m_traceback = nullptr;
 
 private:
+    bool m_onMainThread = PyThread_get_thread_ident() == g_mainThread;
     static constexpr std::chrono::milliseconds kPollEvery{20};
     std::chrono::steady_clock::time_point m_lastPoll = std::chrono::steady_clock::now();
 };
@@ -86,9 +108,14 @@ CalculationResult RunReleased(CCalculator& calculator, std::mutex* lock, const C
     }
     // The interpreter is going away: taking the GIL now would end this thread
     // in the middle of C++ frames. Wait here for the process to end instead.
-    while (g_exiting.load())
-        std::this_thread::sleep_for(std::chrono::hours(1));
+    g_taking.fetch_add(1);
+    if (g_exiting.load()) {
+        g_taking.fetch_sub(1);
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    }
     PyEval_RestoreThread(observer.m_state);
+    g_taking.fetch_sub(1);
     if (observer.m_error != nullptr) {
         PyErr_Restore(observer.m_error, observer.m_value, observer.m_traceback);
         throw py::error_already_set();
@@ -403,9 +430,9 @@ PYBIND11_MODULE(quorvel, m)
         "A strict calculation met a symbol the formula reader would ignore: "
         "quorvel.calculate('C6H6Xx', strict=True) raises FormulaError('Unknown symbol Xx')";
 
+    g_mainThread = py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
     // Runs before the interpreter ends daemon threads: see g_exiting.
-    py::module_::import("atexit").attr("register")(
-        py::cpp_function([] { g_exiting.store(true); }, py::name("_stop_runs")));
+    py::module_::import("atexit").attr("register")(py::cpp_function(&StopRuns, py::name("_stop_runs")));
 
     py::options signatures;
     signatures.disable_function_signatures();

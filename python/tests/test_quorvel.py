@@ -359,3 +359,52 @@ def test_polarity_follows_the_adducts(options, args):
     _, tsv, _ = cli("--format", "tsv", *args, "--", "C2H6O")
     assert quorvel.calculate("C2H6O", **options).tsv_text(header=True) == tsv
     assert quorvel.calculate(formula="C2H6O", **options).tsv_text(header=True) == tsv
+
+
+# About 20 s or more of calculation: long enough to be interrupted.
+LONG_FORMULA = "C1000000H1500000N300000O300000S10000"
+
+
+def python_child(code):
+    import sys
+    return subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def test_ctrl_c_stops_a_long_calculation_with_keyboard_interrupt():
+    import signal
+    import time
+    child = python_child(
+        "import sys, quorvel\n"
+        "print('started', flush=True)\n"
+        f"quorvel.calculate({LONG_FORMULA!r}, positive=True)\n"
+        "print('finished', flush=True)\n")
+    assert child.stdout.readline() == b"started\n"
+    time.sleep(1)
+    child.send_signal(signal.SIGINT)
+    sent = time.monotonic()
+    try:
+        out, err = child.communicate(timeout=5)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        pytest.fail("the calculation went on after SIGINT")
+    assert time.monotonic() - sent < 2
+    assert b"KeyboardInterrupt" in err and b"finished" not in out
+    assert child.returncode != 0
+
+
+def test_exit_while_daemon_threads_calculate():
+    # Short runs in a loop end again and again while the interpreter exits;
+    # several tries, since each exit meets them at another moment.
+    code = ("import threading, time, quorvel\n"
+            "def loop():\n"
+            "    while True:\n"
+            "        quorvel.calculate('C60H120N10O10', positive=True)\n"
+            "for _ in range(4):\n"
+            "    threading.Thread(target=loop, daemon=True).start()\n"
+            f"threading.Thread(target=quorvel.calculate, args=({LONG_FORMULA!r},), daemon=True).start()\n"
+            "time.sleep(0.3)\n")
+    for _ in range(5):
+        child = python_child(code)
+        out, err = child.communicate(timeout=30)
+        assert child.returncode == 0, err
+        assert b"terminate" not in err and err == b""
