@@ -408,3 +408,35 @@ def test_exit_while_daemon_threads_calculate():
         out, err = child.communicate(timeout=30)
         assert child.returncode == 0, err
         assert b"terminate" not in err and err == b""
+
+
+OPTION_NAMES = ["positive", "adducts", "other", "charge", "limit", "dimer", "trimer", "electron_mass", "sort",
+                "strict"]
+
+
+def stub_function(tree, name, within=None):
+    import ast
+    body = tree.body if within is None else next(
+        node for node in tree.body if isinstance(node, ast.ClassDef) and node.name == within).body
+    return next(node for node in body if isinstance(node, ast.FunctionDef) and node.name == name)
+
+
+@pytest.mark.parametrize("within,function,positional,keywords", [
+    (None, "calculate", ["formula"], OPTION_NAMES),
+    ("Calculator", "calculate", ["self", "formula"], ["keep", *OPTION_NAMES]),
+])
+def test_the_stub_declares_the_signature_the_module_takes(within, function, positional, keywords):
+    import ast
+    import inspect
+    stub = os.path.join(os.path.dirname(quorvel.__file__), "quorvel.pyi")
+    tree = ast.parse(open(stub, encoding="utf-8").read())
+    node = stub_function(tree, function, within)
+    assert [a.arg for a in node.args.args] == positional
+    assert [a.arg for a in node.args.kwonlyargs] == keywords
+    assert all(a.annotation is not None for a in node.args.args[len(positional) - 1:] + node.args.kwonlyargs)
+    stub_defaults = {a.arg: ast.literal_eval(d) for a, d in zip(node.args.kwonlyargs, node.args.kw_defaults)}
+    target = quorvel.calculate if within is None else quorvel.Calculator.calculate
+    module = inspect.signature(target).parameters
+    assert [n for n, p in module.items() if p.kind is p.KEYWORD_ONLY] == keywords
+    assert {n: p.default for n, p in module.items() if p.kind is p.KEYWORD_ONLY} == stub_defaults
+    assert stub_defaults["positive"] is None and stub_defaults["charge"] == (1, 1)
