@@ -1,5 +1,7 @@
 #include "chem/calculator.h"
 
+#include "chem/column_sort.h"
+
 namespace quorvel {
 
 void ApplyRequest(const CalculationRequest& request, CModel& model)
@@ -46,14 +48,13 @@ CalculationResult CCalculator::Run(const CalculationRequest& request, Calculatio
     m_model.SetObserver(observer);
     m_model.RunCalculation();
     m_model.SetObserver(nullptr);
-    return {m_model.m_strTypedFormula,
-            m_model.m_strFormula,
-            m_model.m_listResults,
-            m_model.m_arrModelLines,
-            m_model.m_listModel,
-            m_model.m_arrIgnored,
-            m_model.m_diagnostics,
-            m_model.m_bCancelled};
+    return {m_model.m_strTypedFormula, m_model.m_strFormula, m_model.m_listResults, m_model.m_arrModelLines,
+            m_model.m_listModel,       m_model.m_arrIgnored, m_model.m_diagnostics, m_model.m_bCancelled};
+}
+
+bool CCalculator::SortRows(int column, bool ascending)
+{
+    return SortByColumn(m_model.m_listResults, column, ascending);
 }
 
 } // namespace quorvel

@@ -100,8 +100,11 @@ CalculationResult RunReleased(CCalculator& calculator, std::mutex* lock, const C
         if (lock != nullptr)
             held = std::unique_lock<std::mutex>(*lock);
         result = calculator.Run(options.request, &observer);
-        if (options.sort.column >= 0)
+        // The model's rows too: a later Keep ions run merges into them.
+        if (options.sort.column >= 0) {
+            calculator.SortRows(options.sort.column, options.sort.ascending);
             SortByColumn(result.rows, options.sort.column, options.sort.ascending);
+        }
     } catch (...) {
         PyEval_RestoreThread(observer.m_state);
         throw;

@@ -440,3 +440,14 @@ def test_the_stub_declares_the_signature_the_module_takes(within, function, posi
     assert [n for n, p in module.items() if p.kind is p.KEYWORD_ONLY] == keywords
     assert {n: p.default for n, p in module.items() if p.kind is p.KEYWORD_ONLY} == stub_defaults
     assert stub_defaults["positive"] is None and stub_defaults["charge"] == (1, 1)
+
+
+def test_keep_ions_merge_into_the_sorted_rows_as_the_command_line_does():
+    formulas = ["C6H6", "C6H5D", "C10H22(OH)3"]
+    calculator = quorvel.Calculator()
+    for i, formula in enumerate(formulas):
+        result = calculator.calculate(formula, keep=i > 0, positive=True, adducts=["H+", "Na+"],
+                                      sort="intensity:desc")
+    _, tsv, _ = cli("--format", "tsv", "--keep", "--positive", "--adducts", "H+,Na+", "--sort", "intensity:desc",
+                    *formulas)
+    assert result.tsv_text(header=True) == tsv
