@@ -11,8 +11,8 @@ shared file system. Each partition of the file (one formula a line, blank
 lines skipped) becomes OUT_DIR/part-00000.tsv and so on, in the layout
 of `quorvel-cli --format tsv --each`: the header line, then every row of
 every run. Concatenating the parts without their headers after the first
-gives the command line's output for the whole file. Part files of an
-earlier run in OUT_DIR are deleted first.
+gives the command line's output for the whole file. The part-*.tsv files
+an earlier run left in OUT_DIR are deleted first.
 
 Option values are the next word taken verbatim, as the command line takes
 them (--adducts -H,Cl-, --charge -2). Without --positive or --negative the
