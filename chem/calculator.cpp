@@ -52,9 +52,9 @@ CalculationResult CCalculator::Run(const CalculationRequest& request, Calculatio
             m_model.m_listModel,       m_model.m_arrIgnored, m_model.m_diagnostics, m_model.m_bCancelled};
 }
 
-void CCalculator::SortRows(int column, bool ascending)
+bool CCalculator::SortRows(int column, bool ascending)
 {
-    SortByColumn(m_model.m_listResults, column, ascending);
+    return SortByColumn(m_model.m_listResults, column, ascending);
 }
 
 } // namespace quorvel

@@ -62,9 +62,10 @@ class CCalculator {
 public:
     CalculationResult Run(const CalculationRequest& request, CalculationObserver* observer = nullptr);
 
-    // Sorts the last run's rows as a click on a column header does; a Keep ions
-    // run that follows merges into them in this order.
-    void SortRows(int column, bool ascending);
+    // Sorts the last run's rows in the model as a header click does, so a
+    // Keep ions run merges into them in that order: SortRows(1, true) by m/z.
+    // True when two or more rows were sorted.
+    bool SortRows(int column, bool ascending);
 
     // The model as the last run left it, for outputs that read it whole.
     const CModel& Model() const { return m_model; }

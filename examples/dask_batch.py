@@ -5,16 +5,24 @@
                   [calculation options as quorvel-cli spells them]
 
 Without --scheduler a distributed.LocalCluster runs on this machine
-(--workers N, default 2). Each partition of the file (one formula a line,
-blank lines skipped) becomes OUT_DIR/part-00000.tsv and so on, in the layout
+(--workers N, default 2). Workers write the parts themselves, so with
+--scheduler every worker must see OUT_DIR (taken as an absolute path) on a
+shared file system. Each partition of the file (one formula a line, blank
+lines skipped) becomes OUT_DIR/part-00000.tsv and so on, in the layout
 of `quorvel-cli --format tsv --each`: the header line, then every row of
 every run. Concatenating the parts without their headers after the first
-gives the command line's output for the whole file.
+gives the command line's output for the whole file. The part-*.tsv files
+an earlier run left in OUT_DIR are deleted first.
+
+Option values are the next word taken verbatim, as the command line takes
+them (--adducts -H,Cl-, --charge -2). Without --positive or --negative the
+polarity is that of the adducts.
 
 Example:
     dask_batch.py library.txt out --positive --adducts H+,Na+ --charge 1:2
 """
 import argparse
+import glob
 import os
 import sys
 
@@ -25,13 +33,49 @@ import quorvel
 HEADER = b"formula\tplain\tadduct\tmz\tintensity\n"
 
 
+# Options whose value is the next word, even when it starts with "-".
+VALUE_OPTIONS = ("--scheduler", "--workers", "--partition-size", "--adducts", "--other", "--charge", "--limit",
+                 "--sort")
+
+
+def joined_values(argv):
+    """argv with each value option joined to its value, which argparse would
+    otherwise read as an option: ["--adducts", "-H,Cl-"] -> ["--adducts=-H,Cl-"]."""
+    joined = []
+    words = iter(argv)
+    for word in words:
+        if word == "--":
+            joined.append(word)
+            joined.extend(words)
+            break
+        if word in VALUE_OPTIONS:
+            value = next(words, None)
+            joined.append(word if value is None else f"{word}={value}")
+        else:
+            joined.append(word)
+    return joined
+
+
+def positive_int(text):
+    """A count of 1 or more: "2" -> 2; "0" is a usage error."""
+    try:
+        value = int(text)
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"expected a whole number, got {text!r}") from None
+    if value < 1:
+        raise argparse.ArgumentTypeError(f"must be 1 or more, got {value}")
+    return value
+
+
 def parse_arguments(argv):
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0],
+                                     epilog="Workers write OUT_DIR themselves: with --scheduler they must share "
+                                            "its file system.")
     parser.add_argument("formula_file")
-    parser.add_argument("out_dir")
+    parser.add_argument("out_dir", help="folder of the parts, made absolute; earlier parts in it are deleted")
     parser.add_argument("--scheduler", help="address of a running Dask scheduler")
-    parser.add_argument("--workers", type=int, default=2, help="local workers without --scheduler")
-    parser.add_argument("--partition-size", type=int, default=10000, help="formulas per partition")
+    parser.add_argument("--workers", type=positive_int, default=2, help="local workers without --scheduler")
+    parser.add_argument("--partition-size", type=positive_int, default=10000, help="formulas per partition")
     parser.add_argument("--positive", action="store_true")
     parser.add_argument("--negative", action="store_true")
     parser.add_argument("--adducts", default="")
@@ -42,9 +86,10 @@ def parse_arguments(argv):
     parser.add_argument("--trimer", action="store_true")
     parser.add_argument("--electron-mass", action="store_true")
     parser.add_argument("--sort")
-    args = parser.parse_args(argv)
+    args = parser.parse_args(joined_values(argv))
     if args.positive and args.negative:
         parser.error("--positive and --negative exclude each other")
+    args.out_dir = os.path.abspath(args.out_dir)
     return args
 
 
@@ -52,7 +97,7 @@ def calculation_options(args):
     """quorvel.calculate's keywords for the command line's option values."""
     low, _, high = args.charge.partition(":")
     return {
-        "positive": args.positive,
+        "positive": True if args.positive else False if args.negative else None,
         "adducts": [a for a in args.adducts.split(",") if a],
         "other": args.other,
         "charge": (low, high if ":" in args.charge else low),
@@ -104,6 +149,9 @@ def main(argv):
     options = calculation_options(args)
     quorvel.calculate("C", **options)  # a bad option fails here, before any cluster starts
     os.makedirs(args.out_dir, exist_ok=True)
+    # A concatenation of the parts must not pick up parts of an earlier run.
+    for old in glob.glob(os.path.join(glob.escape(args.out_dir), "part-*.tsv")):
+        os.remove(old)
     if args.scheduler:
         client = distributed.Client(args.scheduler)
     else:

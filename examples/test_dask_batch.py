@@ -1,5 +1,7 @@
 """Runs dask_batch.py on 1,000 formulas with 2 local workers and compares its
-parts with quorvel-cli --format tsv --each on the same file."""
+parts with quorvel-cli --format tsv --each on the same file; then runs it again
+into the same folder, named relatively, with options whose values start with
+"-", and checks that it refuses bad counts."""
 import glob
 import os
 import random
@@ -32,18 +34,49 @@ def main():
                                *OPTIONS], capture_output=True)
         expected = subprocess.run([CLI, "--format", "tsv", "--each", *OPTIONS, "--from", source],
                                   capture_output=True)
-        parts = sorted(glob.glob(os.path.join(out_dir, "part-*.tsv")))
-        assert len(parts) == 8, parts
-        joined = b""
-        for i, part in enumerate(parts):
-            with open(part, "rb") as file:
-                text = file.read()
-            joined += text if i == 0 else text.split(b"\n", 1)[1]
-        assert joined == expected.stdout, "the parts differ from quorvel-cli --format tsv --each"
+        assert joined_parts(out_dir, 8) == expected.stdout, "the parts differ from quorvel-cli --format tsv --each"
         assert done.returncode == expected.returncode == 1, (done.returncode, done.stderr[-2000:])
         shown = [line for line in done.stderr.splitlines() if line.startswith(b"Formula Error")]
         assert shown == expected.stderr.splitlines()
-    print("dask_batch.py: 1000 formulas in 8 parts, same as quorvel-cli")
+        again(work)
+        refuses_bad_counts(work, source)
+    print("dask_batch.py: 1000 formulas in 8 parts, then 200 in 2, same as quorvel-cli")
+
+
+def joined_parts(out_dir, count):
+    """The parts' text without the headers after the first; there must be count parts."""
+    parts = sorted(glob.glob(os.path.join(out_dir, "part-*.tsv")))
+    assert len(parts) == count, parts
+    joined = b""
+    for i, part in enumerate(parts):
+        with open(part, "rb") as file:
+            text = file.read()
+        joined += text if i == 0 else text.split(b"\n", 1)[1]
+    return joined
+
+
+def again(work):
+    """A smaller run into the first run's folder, named from another working folder."""
+    source = os.path.join(work, "fewer.txt")
+    with open(source, "w") as file:
+        file.write("\n".join(list(formulas(200))) + "\n")
+    options = ["--adducts", "-H,Cl-", "--charge", "1:2"]
+    done = subprocess.run([sys.executable, EXAMPLE, "fewer.txt", "out", "--workers", "1", "--partition-size", "128",
+                           *options], capture_output=True, cwd=work)
+    expected = subprocess.run([CLI, "--format", "tsv", "--each", *options, "--from", source], capture_output=True)
+    assert b"-H" in expected.stdout and b"Cl-" in expected.stdout
+    assert joined_parts(os.path.join(work, "out"), 2) == expected.stdout, done.stderr[-2000:]
+    assert done.returncode == expected.returncode == 1, (done.returncode, done.stderr[-2000:])
+
+
+def refuses_bad_counts(work, source):
+    for option in (["--workers", "0"], ["--partition-size", "0"], ["--workers", "two"]):
+        done = subprocess.run([sys.executable, EXAMPLE, source, os.path.join(work, "none"), *option],
+                              capture_output=True)
+        assert done.returncode == 2 and b"usage:" in done.stderr and option[0].encode() in done.stderr, done.stderr
+        assert not os.path.exists(os.path.join(work, "none"))
+    shown = b" ".join(subprocess.run([sys.executable, EXAMPLE, "--help"], capture_output=True, check=True).stdout.split())
+    assert b"share" in shown and b"file system" in shown
 
 
 if __name__ == "__main__":

@@ -1,6 +1,15 @@
 #include "python/calculation_options.h"
 
-#include <string>
+#include "chem/adduct_table.h"
+#include "chem/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string_view>
 
 namespace py = pybind11;
 
@@ -8,75 +17,277 @@ namespace quorvel::python {
 
 namespace {
 
-// A charge box holds a text; an int is written as the box would show it.
+// The dialog's boxes hold at most this many characters.
+constexpr std::size_t kMaxChargeText = 3;
+constexpr std::size_t kMaxLimitText = 28;
+
+std::string TypeName(const py::handle& value)
+{
+    return Py_TYPE(value.ptr())->tp_name;
+}
+
+[[noreturn]] void WrongType(const char* name, const char* wanted, const py::handle& value)
+{
+    throw py::type_error(std::string(name) + ": expected " + wanted + ", got " + TypeName(value));
+}
+
+bool IsInt(const py::handle& value)
+{
+    return PyLong_Check(value.ptr()) && !PyBool_Check(value.ptr());
+}
+
+bool Flag(const char* name, const py::handle& value)
+{
+    if (!PyBool_Check(value.ptr()))
+        WrongType(name, "a bool", value);
+    return value.ptr() == Py_True;
+}
+
+std::string Text(const char* name, const py::handle& value)
+{
+    if (!PyUnicode_Check(value.ptr()))
+        WrongType(name, "a str", value);
+    return value.cast<std::string>();
+}
+
+void SetPositive(const py::handle& value, CallOptions& options)
+{
+    if (!value.is_none())
+        Flag("positive", value);
+    options.positive = py::reinterpret_borrow<py::object>(value);
+}
+
+void SelectAdduct(const std::string& name, CallOptions& options)
+{
+    const AdductInfo* adduct = FindAdduct(name);
+    if (adduct == nullptr)
+        throw py::value_error("adducts: unknown adduct \"" + name + "\" (choose from " + AdductNames(", ") + ")");
+    options.request.adducts[adduct->id] = true;
+}
+
+// A text is the command line's list: "H+,Na+".
+void SetAdducts(const py::handle& value, CallOptions& options)
+{
+    options.request.adducts = {};
+    if (PyUnicode_Check(value.ptr())) {
+        std::stringstream list(value.cast<std::string>());
+        std::string name;
+        while (std::getline(list, name, ','))
+            SelectAdduct(name, options);
+        return;
+    }
+    if (!py::isinstance<py::iterable>(value))
+        WrongType("adducts", "names such as [\"H+\", \"Na+\"]", value);
+    for (const py::handle item : value) {
+        if (!PyUnicode_Check(item.ptr()))
+            WrongType("adducts", "adduct names as str, such as [\"H+\"]", item);
+        SelectAdduct(item.cast<std::string>(), options);
+    }
+}
+
+void SetOther(const py::handle& value, CallOptions& options)
+{
+    options.request.other = Text("other", value);
+}
+
+// An int is written as the box would show it.
 std::string ChargeText(const py::handle& value)
 {
-    if (py::isinstance<py::str>(value))
-        return value.cast<std::string>();
-    if (py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value))
-        return std::to_string(value.cast<long long>());
-    throw py::type_error("charge: an int or a text, or a pair of them");
+    std::string text;
+    if (PyUnicode_Check(value.ptr()))
+        text = value.cast<std::string>();
+    else if (IsInt(value))
+        text = std::to_string(value.cast<long long>());
+    else
+        WrongType("charge", "an int or a str, or a (from, to) pair of them", value);
+    if (text.size() > kMaxChargeText)
+        throw py::value_error("charge: a charge text holds at most 3 characters, got \"" + text + "\"");
+    return text;
 }
 
-void SetCharge(const py::object& charge, cli::CliOptions& options)
+void SetCharge(const py::handle& value, CallOptions& options)
 {
-    if (py::isinstance<py::tuple>(charge) || py::isinstance<py::list>(charge)) {
-        const py::sequence pair = charge;
+    if (PyTuple_Check(value.ptr()) || PyList_Check(value.ptr())) {
+        const auto pair = py::reinterpret_borrow<py::sequence>(value);
         if (pair.size() != 2)
-            throw py::value_error("charge: a pair (from, to)");
-        options.chargeFrom = ChargeText(pair[0]);
-        options.chargeTo = ChargeText(pair[1]);
+            throw py::value_error("charge: a (from, to) pair, got " + std::to_string(pair.size()) + " items");
+        options.request.chargeFrom = ChargeText(pair[0]);
+        options.request.chargeTo = ChargeText(pair[1]);
+        return;
+    }
+    options.request.chargeFrom = ChargeText(value);
+    options.request.chargeTo = options.request.chargeFrom;
+}
+
+// A text must read as a number; a float is written as repr writes it.
+void SetLimit(const py::handle& value, CallOptions& options)
+{
+    std::string text;
+    if (PyUnicode_Check(value.ptr())) {
+        text = value.cast<std::string>();
+        const char* begin = text.c_str();
+        char* end = nullptr;
+        const double number = std::strtod(begin, &end);
+        while (*end == ' ')
+            ++end;
+        if (end == begin || *end != '\0' || !std::isfinite(number))
+            throw py::value_error("limit: expected a number such as \"0.01\", got \"" + text + "\"");
+    } else if (PyFloat_Check(value.ptr()) || IsInt(value)) {
+        if (!std::isfinite(value.cast<double>()))
+            throw py::value_error("limit: expected a finite number");
+        text = py::repr(value).cast<std::string>();
     } else {
-        options.chargeFrom = ChargeText(charge);
-        options.chargeTo = options.chargeFrom;
+        WrongType("limit", "a float or a str", value);
     }
+    if (text.size() > kMaxLimitText)
+        throw py::value_error("limit: the intensity limit holds at most 28 characters");
+    options.request.limit = std::move(text);
 }
 
-std::string LimitText(const py::object& limit)
+void SetDimer(const py::handle& value, CallOptions& options)
 {
-    if (py::isinstance<py::str>(limit))
-        return limit.cast<std::string>();
-    if (py::isinstance<py::float_>(limit) || py::isinstance<py::int_>(limit))
-        return py::repr(limit).cast<std::string>();
-    throw py::type_error("limit: a float or a text");
+    options.request.dimer = Flag("dimer", value);
 }
 
-std::string AdductList(const py::object& adducts)
+void SetTrimer(const py::handle& value, CallOptions& options)
 {
-    if (py::isinstance<py::str>(adducts))
-        return adducts.cast<std::string>();
-    std::string list;
-    for (const py::handle item : adducts) {
-        if (!list.empty())
-            list += ",";
-        list += item.cast<std::string>();
+    options.request.trimer = Flag("trimer", value);
+}
+
+void SetElectronMass(const py::handle& value, CallOptions& options)
+{
+    options.request.electronMass = Flag("electron_mass", value);
+}
+
+// KEY[:desc], KEY one of the column names in column order.
+void SetSort(const py::handle& value, CallOptions& options)
+{
+    if (value.is_none()) {
+        options.sort = {};
+        return;
     }
-    return list;
+    constexpr std::array<std::string_view, 4> kColumns = {"adduct", "mz", "intensity", "pattern"};
+    constexpr std::string_view kDescending = ":desc";
+    const std::string key = Text("sort", value);
+    std::string_view name = key;
+    const bool descending = name.size() > kDescending.size() && name.ends_with(kDescending);
+    if (descending)
+        name.remove_suffix(kDescending.size());
+    const auto found = std::find(kColumns.begin(), kColumns.end(), name);
+    if (found == kColumns.end())
+        throw py::value_error("sort: choose adduct, mz, intensity or pattern, with :desc for descending; got \"" + key +
+                              "\"");
+    options.sort = {static_cast<int>(found - kColumns.begin()), !descending};
 }
 
-void Check(const std::string& error)
+void SetStrict(const py::handle& value, CallOptions& options)
 {
-    if (!error.empty())
-        throw py::value_error(error);
+    options.request.strict = Flag("strict", value);
+}
+
+void SetKeep(const py::handle& value, CallOptions& options)
+{
+    options.request.keepIons = Flag("keep", value);
+}
+
+const std::vector<KeywordOption> kKeywords = {
+    {"keep", "False", "bool", SetKeep, true},
+    {"positive", "None", "bool | None", SetPositive, false},
+    {"adducts", "()", "str | Iterable[str]", SetAdducts, false},
+    {"other", "'D'", "str", SetOther, false},
+    {"charge", "(1, 1)", "int | str | tuple[int | str, int | str] | list[int | str]", SetCharge, false},
+    {"limit", "'0.000001'", "float | str", SetLimit, false},
+    {"dimer", "False", "bool", SetDimer, false},
+    {"trimer", "False", "bool", SetTrimer, false},
+    {"electron_mass", "False", "bool", SetElectronMass, false},
+    {"sort", "None", "str | None", SetSort, false},
+    {"strict", "False", "bool", SetStrict, false},
+};
+
+// The options every keyword's default makes, built once.
+const CallOptions& DefaultOptions()
+{
+    static const CallOptions* defaults = [] {
+        auto* options = new CallOptions; // kept for the interpreter's life: it holds a Python object
+        for (const KeywordOption& keyword : kKeywords)
+            keyword.set(py::eval(keyword.defaultSource), *options);
+        return options;
+    }();
+    return *defaults;
+}
+
+// The run's polarity: as asked, or the adducts'. Every adduct must have it.
+void ResolvePolarity(CallOptions& options)
+{
+    bool anyPositive = false;
+    bool anyNegative = false;
+    for (const AdductInfo& adduct : kAdducts) {
+        if (options.request.adducts[adduct.id])
+            (adduct.polarity == AdductPolarity::kPositive ? anyPositive : anyNegative) = true;
+    }
+    bool positive = false;
+    if (!options.positive.is_none())
+        positive = options.positive.ptr() == Py_True;
+    else if (anyPositive && anyNegative)
+        throw py::value_error("adducts: positive (" + AdductNames(", ", AdductPolarity::kPositive) +
+                              ") and negative (" + AdductNames(", ", AdductPolarity::kNegative) +
+                              ") adducts cannot be mixed in one run");
+    else
+        positive = anyPositive;
+    const AdductPolarity polarity = positive ? AdductPolarity::kPositive : AdductPolarity::kNegative;
+    for (const AdductInfo& adduct : kAdducts) {
+        if (options.request.adducts[adduct.id] && adduct.polarity != polarity)
+            throw py::value_error(std::string("adducts: ") + adduct.name + " is not an adduct of a " +
+                                  (positive ? "positive" : "negative") +
+                                  " run (positive=" + (positive ? "True" : "False") + ")");
+    }
+    options.request.positive = positive;
+}
+
+// An adduct that takes atoms off makes no pass below charge 1: a range below
+// it would give no rows and no message.
+void CheckRemovalCharge(const CallOptions& options)
+{
+    const int highest = std::max(AtoI(options.request.chargeFrom), AtoI(options.request.chargeTo));
+    for (const AdductInfo& adduct : kAdducts) {
+        if (options.request.adducts[adduct.id] && adduct.form == AdductForm::kRemoved && highest < 1)
+            throw py::value_error(std::string("charge: ") + adduct.name +
+                                  " takes one atom off per charge, so it needs a charge of 1 or more; got " +
+                                  std::to_string(highest));
+    }
 }
 
 } // namespace
 
-cli::CliOptions ToCliOptions(const KeywordOptions& keywords)
+const std::vector<KeywordOption>& KeywordOptions()
 {
-    cli::CliOptions options;
-    options.positive = keywords.positive;
-    Check(cli::SetAdductList(AdductList(keywords.adducts), options));
-    options.otherFormula = keywords.other;
-    SetCharge(keywords.charge, options);
-    options.limit = LimitText(keywords.limit);
-    options.dimer = keywords.dimer;
-    options.trimer = keywords.trimer;
-    options.electronMass = keywords.electronMass;
-    options.strict = keywords.strict;
-    Check(cli::CheckTextLengths(options));
-    if (!keywords.sort.is_none())
-        Check(cli::SetSortKey(keywords.sort.cast<std::string>(), options));
+    return kKeywords;
+}
+
+std::string SignatureText(const std::string& name, bool calculator)
+{
+    std::string text = name + (calculator ? "($self, formula, *" : "(formula, *");
+    for (const KeywordOption& keyword : kKeywords) {
+        if (!keyword.calculatorOnly || calculator)
+            text += std::string(", ") + keyword.name + "=" + keyword.defaultSource;
+    }
+    return text + ")";
+}
+
+CallOptions ReadOptions(const char* function, const py::kwargs& keywords, bool calculator)
+{
+    CallOptions options = DefaultOptions();
+    for (const auto& [key, value] : keywords) {
+        const std::string name = key.cast<std::string>();
+        const auto found = std::find_if(kKeywords.begin(), kKeywords.end(), [&](const KeywordOption& keyword) {
+            return name == keyword.name && (!keyword.calculatorOnly || calculator);
+        });
+        if (found == kKeywords.end())
+            throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" + name + "'");
+        found->set(value, options);
+    }
+    ResolvePolarity(options);
+    CheckRemovalCharge(options);
     return options;
 }
 

@@ -1,26 +1,52 @@
 #pragma once
 
-#include "cli/arguments.h"
+#include "chem/calculator.h"
 
+#include <pybind11/eval.h>
 #include <pybind11/pybind11.h>
+
+#include <string>
+#include <vector>
 
 namespace quorvel::python {
 
-// The keyword options of quorvel.calculate as the command line's options.
-struct KeywordOptions {
-    bool positive = false;
-    pybind11::object adducts;
-    std::string other = "D";
-    pybind11::object charge;
-    pybind11::object limit;
-    bool dimer = false;
-    bool trimer = false;
-    bool electronMass = false;
-    pybind11::object sort;
-    bool strict = false;
+// A sort of the rows as a click on a column header makes it; column -1: none.
+// {1, false} sorts by m/z, largest first.
+struct RowSort {
+    int column = -1;
+    bool ascending = true;
 };
 
-// Raises ValueError with the command line's usage message for a bad value.
-cli::CliOptions ToCliOptions(const KeywordOptions& keywords);
+// What one call asks: the run, and the sort of its rows.
+// calculate("C6H6", positive=True) -> {request.positive true, sort {-1, true}}.
+struct CallOptions {
+    CalculationRequest request;
+    RowSort sort;
+    // None in Python: the polarity of the adducts.
+    pybind11::object positive = pybind11::none();
+};
+
+// One keyword of calculate: its name, default (Python source), type as the
+// stub writes it, and how a value sets the options (TypeError or ValueError
+// naming the keyword when it cannot). {"dimer", "False", "bool", ...}.
+struct KeywordOption {
+    const char* name;
+    const char* defaultSource;
+    const char* type;
+    void (*set)(const pybind11::handle& value, CallOptions& options);
+    // Only Calculator.calculate takes it.
+    bool calculatorOnly;
+};
+
+// Every keyword, in signature order.
+const std::vector<KeywordOption>& KeywordOptions();
+
+// The signature line of calculate as the table makes it:
+// "calculate(formula, *, positive=None, adducts=(), ...)".
+std::string SignatureText(const std::string& name, bool calculator);
+
+// The options of one call: the defaults, then every keyword given. An unknown
+// keyword raises TypeError; polarity and adducts that disagree, ValueError.
+CallOptions ReadOptions(const char* function, const pybind11::kwargs& keywords, bool calculator);
 
 } // namespace quorvel::python

@@ -174,8 +174,9 @@ def test_to_pandas():
     result = quorvel.calculate("C6H6", positive=True, adducts=["H+", "Na+"])
     frame = result.to_pandas()
     assert isinstance(frame, pandas.DataFrame)
-    assert list(frame.columns) == ["adduct", "mz", "intensity", "bar"]
-    assert list(frame.itertuples(index=False, name=None)) == result.rows
+    assert list(frame.columns) == ["adduct", "mz", "intensity", "bar", "ion", "adduct_name", "charge", "pass"]
+    shown = frame[["adduct", "mz", "intensity", "bar"]]
+    assert list(shown.itertuples(index=False, name=None)) == result.rows
     assert frame.mz.is_monotonic_increasing
 
 
@@ -221,3 +222,232 @@ def test_pasted_formula_gives_the_rows_of_its_ascii_form():
         result = quorvel.calculate(pasted, positive=True, adducts=["H+"])
         assert result.rows == quorvel.calculate(ascii, positive=True, adducts=["H+"]).rows
         assert result.formula == ascii
+
+
+def test_mz_and_intensity_are_float64_arrays_of_the_rows():
+    numpy = pytest.importorskip("numpy")
+    result = quorvel.calculate("C", positive=True, adducts=["H+"], charge=(1, 2))
+    assert result.mz.dtype == numpy.float64 and result.intensity.dtype == numpy.float64
+    assert result.mz.tolist() == [row[1] for row in result.rows]
+    assert result.intensity.tolist() == [row[2] for row in result.rows]
+    # 12 + 1.007825032 = 13.007825; (12 + 2 x 1.007825032) / 2 = 7.007825
+    assert 13.007825 in result.mz and 7.007825 in result.mz
+    assert result.rows is result.rows
+    with pytest.raises(ValueError):
+        result.mz[0] = 1.0
+
+
+def test_to_pandas_names_each_rows_ion():
+    pytest.importorskip("pandas")
+    frame = quorvel.calculate("C6H6", positive=True, adducts=["H+", "Na+"], dimer=True, trimer=True,
+                              charge=(1, 2)).to_pandas()
+    seen = {(row.adduct, row.ion, row.adduct_name, row.charge) for row in frame.itertuples()}
+    assert ("C6H6+H", "adduct", "H+", 1) in seen
+    assert ("C6H6+Na", "adduct", "Na+", 1) in seen
+    assert ("C6H6+(H+)2", "adduct", "H+", 2) in seen
+    assert ("(C6H6)2+", "dimer", None, 1) in seen
+    assert ("(C6H6)3+", "trimer", None, 1) in seen
+    molecule = quorvel.calculate("C6H6", positive=True).to_pandas()
+    assert set(molecule.ion) == {"molecule"} and set(molecule.adduct_name) == {None}
+    assert molecule["pass"].tolist() == [0] * len(molecule)
+
+
+def test_diagnostics_carry_a_code_beside_the_message():
+    result = quorvel.calculate("Xx", positive=True)
+    assert result.diagnostics == [("bad_formula", "Formula Error", "Bad Formula")]
+    assert result.messages == [("Formula Error", "Bad Formula")]
+    assert quorvel.calculate("C6H6", positive=True).diagnostics == []
+
+
+def same_result(a, b):
+    return (a.rows == b.rows and a.messages == b.messages and a.diagnostics == b.diagnostics
+            and a.formula == b.formula and a.plain_formula == b.plain_formula
+            and a.report_text() == b.report_text() and a.model_text() == b.model_text()
+            and a.tsv_text(header=True) == b.tsv_text(header=True))
+
+
+PICKLED = [("C10H22(OH)3", {"adducts": ["H+", "Na+"], "charge": (1, 2), "dimer": True}), ("Xx", {}),
+           ("C2H6O", {"adducts": ["-H"], "sort": "intensity:desc"})]
+
+
+@pytest.mark.parametrize("formula,options", PICKLED)
+def test_results_pickle(formula, options):
+    import pickle
+    result = quorvel.calculate(formula, **options)
+    for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+        copy = pickle.loads(pickle.dumps(result, protocol))
+        assert same_result(copy, result)
+    if "pandas" in __import__("sys").modules or pytest.importorskip("pandas"):
+        assert copy.to_pandas().equals(result.to_pandas())
+
+
+def calculate_in_worker(formula, options):
+    return quorvel.calculate(formula, **options)
+
+
+def test_results_cross_process_boundaries():
+    import multiprocessing
+    from multiprocessing.reduction import ForkingPickler
+    result = quorvel.calculate("C10H22(OH)3", positive=True, adducts=["H+"])
+    assert same_result(ForkingPickler.loads(ForkingPickler.dumps(result)), result)
+    with concurrent.futures.ProcessPoolExecutor(1, mp_context=multiprocessing.get_context("spawn")) as pool:
+        remote = [pool.submit(calculate_in_worker, f, o).result() for f, o in PICKLED]
+    assert all(same_result(r, quorvel.calculate(f, **o)) for r, (f, o) in zip(remote, PICKLED))
+
+
+# (options, the exception, words its message must hold)
+WRONG_OPTIONS = [
+    ({"adducts": [1]}, TypeError, ["adducts"]),
+    ({"adducts": 5}, TypeError, ["adducts"]),
+    ({"adducts": ["Li+"]}, ValueError, ["adducts", "Li+"]),
+    ({"sort": 1}, TypeError, ["sort"]),
+    ({"sort": "mass"}, ValueError, ["sort", "mass"]),
+    ({"sort": "mz:up"}, ValueError, ["sort"]),
+    ({"limit": "x"}, ValueError, ["limit", "x"]),
+    ({"limit": "1e400"}, ValueError, ["limit"]),
+    ({"limit": float("nan")}, ValueError, ["limit"]),
+    ({"limit": True}, TypeError, ["limit"]),
+    ({"charge": None}, TypeError, ["charge"]),
+    ({"charge": True}, TypeError, ["charge"]),
+    ({"charge": "12345"}, ValueError, ["charge"]),
+    ({"other": 3}, TypeError, ["other"]),
+    ({"dimer": 1}, TypeError, ["dimer"]),
+    ({"strict": "yes"}, TypeError, ["strict"]),
+    ({"positive": 1}, TypeError, ["positive"]),
+    ({"postive": True}, TypeError, ["postive"]),
+    ({"keep": True}, TypeError, ["keep"]),
+    ({"positive": False, "adducts": ["H+"]}, ValueError, ["adducts", "H+"]),
+    ({"positive": True, "adducts": ["-H"]}, ValueError, ["adducts", "-H"]),
+    ({"adducts": ["H+", "Cl-"]}, ValueError, ["adducts"]),
+    ({"adducts": ["-H"], "charge": 0}, ValueError, ["charge", "-H"]),
+    ({"adducts": ["-H"], "charge": (-2, 0)}, ValueError, ["charge"]),
+]
+
+
+@pytest.mark.parametrize("options,error,words", WRONG_OPTIONS, ids=[repr(w[0]) for w in WRONG_OPTIONS])
+def test_wrong_options_raise_naming_the_option(options, error, words):
+    with pytest.raises(error) as raised:
+        quorvel.calculate("C6H6", **options)
+    message = str(raised.value)
+    assert all(word in message for word in words), message
+    assert len(message) < 200 and "electron_mass" not in message
+    if "keep" not in options:
+        with pytest.raises(error):
+            quorvel.Calculator().calculate("C6H6", **options)
+
+
+@pytest.mark.parametrize("call", [lambda: quorvel.calculate(), lambda: quorvel.calculate(6),
+                                  lambda: quorvel.calculate("C6H6", "H+"), lambda: quorvel.Calculator().calculate()])
+def test_the_formula_is_one_positional_str(call):
+    with pytest.raises(TypeError):
+        call()
+
+
+# The polarity the adducts make when positive is not given, as the command line spells it.
+POLARITY_RUNS = [
+    ({"adducts": ["H+", "Na+"]}, ["--positive", "--adducts", "H+,Na+"]),
+    ({"adducts": "NH4+,Other", "other": "CH3OH"}, ["--positive", "--adducts", "NH4+,Other", "--other", "CH3OH"]),
+    ({"adducts": ["-H", "Cl-"]}, ["--adducts", "-H,Cl-"]),
+    ({}, []),
+    ({"adducts": ["-H"], "charge": (0, 2)}, ["--adducts", "-H", "--charge", "0:2"]),
+    ({"positive": True}, ["--positive"]),
+]
+
+
+@pytest.mark.parametrize("options,args", POLARITY_RUNS)
+def test_polarity_follows_the_adducts(options, args):
+    _, tsv, _ = cli("--format", "tsv", *args, "--", "C2H6O")
+    assert quorvel.calculate("C2H6O", **options).tsv_text(header=True) == tsv
+    assert quorvel.calculate(formula="C2H6O", **options).tsv_text(header=True) == tsv
+
+
+# About 20 s or more of calculation: long enough to be interrupted.
+LONG_FORMULA = "C1000000H1500000N300000O300000S10000"
+
+
+def python_child(code):
+    import sys
+    return subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def test_ctrl_c_stops_a_long_calculation_with_keyboard_interrupt():
+    import signal
+    import time
+    child = python_child(
+        "import sys, quorvel\n"
+        "print('started', flush=True)\n"
+        f"quorvel.calculate({LONG_FORMULA!r}, positive=True)\n"
+        "print('finished', flush=True)\n")
+    assert child.stdout.readline() == b"started\n"
+    time.sleep(1)
+    child.send_signal(signal.SIGINT)
+    sent = time.monotonic()
+    try:
+        out, err = child.communicate(timeout=5)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        pytest.fail("the calculation went on after SIGINT")
+    assert time.monotonic() - sent < 2
+    assert b"KeyboardInterrupt" in err and b"finished" not in out
+    assert child.returncode != 0
+
+
+def test_exit_while_daemon_threads_calculate():
+    # Short runs in a loop end again and again while the interpreter exits;
+    # several tries, since each exit meets them at another moment.
+    code = ("import threading, time, quorvel\n"
+            "def loop():\n"
+            "    while True:\n"
+            "        quorvel.calculate('C60H120N10O10', positive=True)\n"
+            "for _ in range(4):\n"
+            "    threading.Thread(target=loop, daemon=True).start()\n"
+            f"threading.Thread(target=quorvel.calculate, args=({LONG_FORMULA!r},), daemon=True).start()\n"
+            "time.sleep(0.3)\n")
+    for _ in range(5):
+        child = python_child(code)
+        out, err = child.communicate(timeout=30)
+        assert child.returncode == 0, err
+        assert b"terminate" not in err and err == b""
+
+
+OPTION_NAMES = ["positive", "adducts", "other", "charge", "limit", "dimer", "trimer", "electron_mass", "sort",
+                "strict"]
+
+
+def stub_function(tree, name, within=None):
+    import ast
+    body = tree.body if within is None else next(
+        node for node in tree.body if isinstance(node, ast.ClassDef) and node.name == within).body
+    return next(node for node in body if isinstance(node, ast.FunctionDef) and node.name == name)
+
+
+@pytest.mark.parametrize("within,function,positional,keywords", [
+    (None, "calculate", ["formula"], OPTION_NAMES),
+    ("Calculator", "calculate", ["self", "formula"], ["keep", *OPTION_NAMES]),
+])
+def test_the_stub_declares_the_signature_the_module_takes(within, function, positional, keywords):
+    import ast
+    import inspect
+    stub = os.path.join(os.path.dirname(quorvel.__file__), "quorvel.pyi")
+    tree = ast.parse(open(stub, encoding="utf-8").read())
+    node = stub_function(tree, function, within)
+    assert [a.arg for a in node.args.args] == positional
+    assert [a.arg for a in node.args.kwonlyargs] == keywords
+    assert all(a.annotation is not None for a in node.args.args[len(positional) - 1:] + node.args.kwonlyargs)
+    stub_defaults = {a.arg: ast.literal_eval(d) for a, d in zip(node.args.kwonlyargs, node.args.kw_defaults)}
+    target = quorvel.calculate if within is None else quorvel.Calculator.calculate
+    module = inspect.signature(target).parameters
+    assert [n for n, p in module.items() if p.kind is p.KEYWORD_ONLY] == keywords
+    assert {n: p.default for n, p in module.items() if p.kind is p.KEYWORD_ONLY} == stub_defaults
+    assert stub_defaults["positive"] is None and stub_defaults["charge"] == (1, 1)
+
+
+def test_keep_ions_merge_into_the_sorted_rows_as_the_command_line_does():
+    formulas = ["C6H6", "C6H5D", "C10H22(OH)3"]
+    calculator = quorvel.Calculator()
+    for i, formula in enumerate(formulas):
+        result = calculator.calculate(formula, keep=i > 0, positive=True, adducts=["H+", "Na+"],
+                                      sort="intensity:desc")
+    _, tsv, _ = cli("--format", "tsv", "--keep", "--positive", "--adducts", "H+,Na+", "--sort", "intensity:desc",
+                    *formulas)
+    assert result.tsv_text(header=True) == tsv

@@ -1,0 +1,75 @@
+# Types of the quorvel module, for type checkers and editors.
+from typing import Iterable
+
+import numpy
+import pandas
+
+__version__: str
+
+class FormulaError(ValueError):
+    """A strict run met a symbol the reader ignores: FormulaError('Unknown symbol Xx')."""
+
+Charge = int | str
+
+class Result:
+    """One run's result: calculate("C6H6", adducts=["H+"]).rows[0][0] == 'C6H6+H'."""
+
+    def __init__(self, state: tuple) -> None: ...
+    @property
+    def rows(self) -> list[tuple[str, float, float, str]]: ...
+    @property
+    def mz(self) -> numpy.ndarray: ...
+    @property
+    def intensity(self) -> numpy.ndarray: ...
+    @property
+    def messages(self) -> list[tuple[str, str]]: ...
+    @property
+    def diagnostics(self) -> list[tuple[str, str, str]]: ...
+    @property
+    def formula(self) -> str: ...
+    @property
+    def plain_formula(self) -> str: ...
+    @property
+    def cancelled(self) -> bool: ...
+    def report_text(self) -> bytes: ...
+    def model_text(self) -> bytes: ...
+    def tsv_text(self, header: bool = False) -> bytes: ...
+    def to_pandas(self) -> pandas.DataFrame: ...
+    def __reduce__(self) -> tuple: ...
+
+def calculate(
+    formula: str,
+    *,
+    positive: bool | None = None,
+    adducts: str | Iterable[str] = (),
+    other: str = "D",
+    charge: Charge | tuple[Charge, Charge] | list[Charge] = (1, 1),
+    limit: float | str = "0.000001",
+    dimer: bool = False,
+    trimer: bool = False,
+    electron_mass: bool = False,
+    sort: str | None = None,
+    strict: bool = False,
+) -> Result:
+    """One calculation run: calculate("C6H6", adducts=["H+"]).rows[0][1] == 79.054775."""
+
+class Calculator:
+    """A calculator keeping its model, for Keep ions runs: Calculator().calculate("C6H6", keep=False)."""
+
+    def __init__(self) -> None: ...
+    def calculate(
+        self,
+        formula: str,
+        *,
+        keep: bool = False,
+        positive: bool | None = None,
+        adducts: str | Iterable[str] = (),
+        other: str = "D",
+        charge: Charge | tuple[Charge, Charge] | list[Charge] = (1, 1),
+        limit: float | str = "0.000001",
+        dimer: bool = False,
+        trimer: bool = False,
+        electron_mass: bool = False,
+        sort: str | None = None,
+        strict: bool = False,
+    ) -> Result: ...
