@@ -1,5 +1,7 @@
 #include "chem/calculator.h"
 
+#include <utility>
+
 #include "chem/column_sort.h"
 
 namespace quorvel {
@@ -42,14 +44,40 @@ CalculationRequest RequestOf(const CModel& model)
 
 CalculationResult CCalculator::Run(const CalculationRequest& request, CalculationObserver* observer)
 {
+    Calculate(request, observer);
+    return Result();
+}
+
+void CCalculator::Calculate(const CalculationRequest& request, CalculationObserver* observer)
+{
     ApplyRequest(request, m_model);
     // A strict run that stops early must not report the last run's cancel.
     m_model.m_bCancelled = false;
     m_model.SetObserver(observer);
     m_model.RunCalculation();
     m_model.SetObserver(nullptr);
+}
+
+CalculationResult CCalculator::Result() const
+{
     return {m_model.m_strTypedFormula, m_model.m_strFormula, m_model.m_listResults, m_model.m_arrModelLines,
             m_model.m_listModel,       m_model.m_arrIgnored, m_model.m_diagnostics, m_model.m_bCancelled};
+}
+
+CalculationResult CCalculator::TakeResult()
+{
+    CalculationResult result{m_model.m_strTypedFormula,
+                             m_model.m_strFormula,
+                             std::move(m_model.m_listResults),
+                             std::move(m_model.m_arrModelLines),
+                             std::move(m_model.m_listModel),
+                             m_model.m_arrIgnored,
+                             m_model.m_diagnostics,
+                             m_model.m_bCancelled};
+    m_model.m_listResults.DeleteAllItems();
+    m_model.m_arrModelLines.clear();
+    m_model.m_listModel.clear();
+    return result;
 }
 
 bool CCalculator::SortRows(int column, bool ascending)

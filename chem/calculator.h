@@ -60,7 +60,14 @@ CalculationRequest RequestOf(const CModel& model);
 // Not for use from two threads at once; one calculator per thread scales.
 class CCalculator {
 public:
+    // Calculate, then Result.
     CalculationResult Run(const CalculationRequest& request, CalculationObserver* observer = nullptr);
+    // Runs the request and leaves its outcome in Model(), copying nothing out.
+    void Calculate(const CalculationRequest& request, CalculationObserver* observer = nullptr);
+    // The last run's outcome, copied: the model keeps it for a Keep ions run.
+    CalculationResult Result() const;
+    // The last run's outcome, moved out: the next run starts from an empty list.
+    CalculationResult TakeResult();
 
     // Sorts the last run's rows in the model as a header click does, so a
     // Keep ions run merges into them in that order: SortRows(1, true) by m/z.

@@ -268,11 +268,11 @@ private:
     std::vector<Message> Calculate(Worker& worker, const std::string& formula, bool keep) const
     {
         worker.observer.Start();
-        const CalculationResult result = worker.calculator.Run(RequestOf(m_options, formula, keep), &worker.observer);
+        worker.calculator.Calculate(RequestOf(m_options, formula, keep), &worker.observer);
         worker.observer.Finish();
         ApplySort(m_options.sort, worker.calculator);
         std::vector<Message> messages;
-        for (const Diagnostic& diagnostic : result.diagnostics)
+        for (const Diagnostic& diagnostic : worker.calculator.Model().m_diagnostics)
             messages.push_back({diagnostic.caption, diagnostic.text});
         return messages;
     }

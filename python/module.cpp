@@ -90,6 +90,8 @@ private:
 
 // Runs a request without the GIL, sorting the rows as asked; raises what a
 // signal handler raised, or FormulaError for a strict run's unknown symbol.
+// `lock` guards a calculator shared between threads, which keeps a copy of the
+// result for Keep ions; without one the result is moved out of the calculator.
 CalculationResult RunReleased(CCalculator& calculator, std::mutex* lock, const CallOptions& options)
 {
     SignalObserver observer;
@@ -99,12 +101,11 @@ CalculationResult RunReleased(CCalculator& calculator, std::mutex* lock, const C
         std::unique_lock<std::mutex> held;
         if (lock != nullptr)
             held = std::unique_lock<std::mutex>(*lock);
-        result = calculator.Run(options.request, &observer);
-        // The model's rows too: a later Keep ions run merges into them.
-        if (options.sort.column >= 0) {
+        calculator.Calculate(options.request, &observer);
+        // The model's rows: a later Keep ions run merges into them in this order.
+        if (options.sort.column >= 0)
             calculator.SortRows(options.sort.column, options.sort.ascending);
-            SortByColumn(result.rows, options.sort.column, options.sort.ascending);
-        }
+        result = lock != nullptr ? calculator.Result() : calculator.TakeResult();
     } catch (...) {
         PyEval_RestoreThread(observer.m_state);
         throw;
