@@ -4,6 +4,10 @@
 // templates; the widgets carry them as object names ("ctl<id>"). The two
 // dialogs reuse numbers, so each has its own namespace.
 
+#include "chem/adduct_table.h"
+
+#include <array>
+
 namespace quorvel {
 
 namespace model_id {
@@ -35,6 +39,19 @@ inline constexpr int kCopySpectrum = 1068;
 inline constexpr int kSpectrumFrame = 1074;
 inline constexpr int kKeepIons = 1406;
 inline constexpr int kResults = 2029;
+
+// The check box of each adduct, indexed by AdductId.
+inline constexpr std::array<int, kAdductCount> kAdductBoxes = [] {
+    std::array<int, kAdductCount> ids{};
+    ids[quorvel::kHplus] = kHplus;
+    ids[quorvel::kNH4plus] = kNH4plus;
+    ids[quorvel::kNaplus] = kNaplus;
+    ids[quorvel::kKplus] = kKplus;
+    ids[quorvel::kOther] = kOther;
+    ids[quorvel::kHminus] = kHminus;
+    ids[quorvel::kClminus] = kClminus;
+    return ids;
+}();
 } // namespace model_id
 
 namespace preferences_id {

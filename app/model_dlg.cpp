@@ -89,12 +89,7 @@ QCheckBox* CModelDlg::Check(int id) const
 
 QCheckBox* CModelDlg::AdductCheck(const quorvel::AdductInfo& adduct) const
 {
-    for (const auto& [id, widget] : m_controls) {
-        auto* box = qobject_cast<QCheckBox*>(widget);
-        if (box != nullptr && box->text() == QLatin1String(adduct.name))
-            return box;
-    }
-    return nullptr;
+    return Check(model_id::kAdductBoxes[adduct.id]);
 }
 
 QLineEdit* CModelDlg::Edit(int id) const

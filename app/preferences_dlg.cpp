@@ -23,7 +23,7 @@ CPreferencesDlg::CPreferencesDlg(QWidget* parent, quorvel::DialogRunner runModal
 {
     m_strLineThickness = "2";
     m_strLineThickness = m_profile.GetProfileString(kSection, kLineThickness, "2");
-    m_strOther = m_profile.GetProfileString(kSection, kOther, "D");
+    m_strOther = m_profile.GetProfileString(kSection, settings::kOther, "D");
 
     setWindowTitle(QStringLiteral("Quorvel Model Preferences"));
     setFont(DialogFont());
@@ -81,7 +81,8 @@ CPreferencesDlg::CPreferencesDlg(QWidget* parent, quorvel::DialogRunner runModal
 
 CPreferencesDlg::~CPreferencesDlg()
 {
-    m_profile.WriteProfileValues({{kSection, kLineThickness, m_strLineThickness}, {kSection, kOther, m_strOther}});
+    m_profile.WriteProfileValues(
+        {{kSection, kLineThickness, m_strLineThickness}, {kSection, settings::kOther, m_strOther}});
 }
 
 QWidget* CPreferencesDlg::GetDlgItem(int id) const

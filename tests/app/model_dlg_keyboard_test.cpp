@@ -226,6 +226,34 @@ private slots:
         QVERIFY(boxWidth > QFontMetrics(bold).horizontalAdvance(QStringLiteral("Formula Error")) + 100);
     }
 
+    // Each adduct's box is found by its control id, whatever its caption says:
+    // a renamed caption still checks the adduct it belongs to.
+    void adductBoxesAreFoundByTheirIdsNotTheirCaptions()
+    {
+        CTestModelDlg dlg;
+        dlg.Open();
+        Click(dlg, model_id::kPositive);
+        const struct {
+            int id;
+            const char* caption;
+            int quorvel::CModel::*setting;
+        } boxes[] = {
+            {model_id::kHplus, "H+", &quorvel::CModel::m_bHplusCheck},
+            {model_id::kNH4plus, "NH4+", &quorvel::CModel::m_bNH4plusCheck},
+            {model_id::kNaplus, "Na+", &quorvel::CModel::m_bNaplusCheck},
+            {model_id::kKplus, "K+", &quorvel::CModel::m_bKplusCheck},
+        };
+        for (const auto& box : boxes) {
+            QAbstractButton* button = Button(dlg, box.id);
+            QVERIFY(button != nullptr);
+            QCOMPARE(button->text(), QString::fromLatin1(box.caption));
+            button->setText(QStringLiteral("renamed"));
+            button->setChecked(!button->isChecked());
+            dlg.UpdateData(true);
+            QCOMPARE(dlg.*box.setting, button->isChecked() ? 1 : 0);
+        }
+    }
+
     void windowCannotShrinkBelowItsFirstSize()
     {
         CTestModelDlg dlg;
