@@ -25,36 +25,6 @@ void CModel::AddTableAdduct(const AdductInfo& adduct, int z)
     RunPass(m_strFormula + text.atoms, m_strFormula + text.label, true, RowIon::Kind::kAdduct, adduct.id);
 }
 
-void CModel::AddProtonAdduct(int z)
-{
-    AddTableAdduct(kAdducts[kHplus], z);
-}
-
-void CModel::AddAmmoniumAdduct(int z)
-{
-    AddTableAdduct(kAdducts[kNH4plus], z);
-}
-
-void CModel::AddSodiumAdduct(int z)
-{
-    AddTableAdduct(kAdducts[kNaplus], z);
-}
-
-void CModel::AddPotassiumAdduct(int z)
-{
-    AddTableAdduct(kAdducts[kKplus], z);
-}
-
-void CModel::AddOtherAdduct(int z)
-{
-    AddTableAdduct(kAdducts[kOther], z);
-}
-
-void CModel::AddChlorideAdduct(int z)
-{
-    AddTableAdduct(kAdducts[kClminus], z);
-}
-
 // The dimer and trimer carry no adduct atoms: the working formula is the
 // molecule written two or three times.
 void CModel::AddDimerSeries(int z)
@@ -97,7 +67,10 @@ void CModel::RunAdductPasses(AdductPolarity polarity, int z)
         if (adduct.polarity != polarity)
             continue;
         if (this->*adduct.setting) {
-            (this->*adduct.pass)(z);
+            if (adduct.form == AdductForm::kRemoved)
+                AddDeprotonated(z);
+            else
+                AddTableAdduct(adduct, z);
             m_nPassesDone += AdductMakesPass(adduct, z) ? 1 : 0;
         } else if (adduct.replacesMolecularIon) {
             AddMolecularIon(z, polarity == AdductPolarity::kPositive);

@@ -47,8 +47,6 @@ struct AdductInfo {
     // The atoms; nullptr: the user's Other formula (m_strOther).
     const char* atoms;
     AdductForm form;
-    // The pass operation, one of the model's Add... functions.
-    void (CModel::*pass)(int z);
     // Spectrum pen "Ion0".."Ion4" of the adduct's peaks, chosen by finding a
     // mark in the label after its first character (the label starts with the
     // molecule). Marks of a lower rank are tried first: a molecule may hold

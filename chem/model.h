@@ -76,7 +76,6 @@ public:
 
     // Chemistry state.
     int m_nElementCount = kElementCount;
-    int m_nIsotopeCount = kIsotopeCount;
     int m_nGroups = 108;
     ElementRecord m_elements[kElementCount];
     CompositionEntry m_composition[kMaxComposition] = {};
@@ -188,16 +187,6 @@ public:
     void RunPositiveSeries(int z);
     // -H (or the molecular ion), then Cl-.
     void RunNegativeSeries(int z);
-    // C6H6 at 1: "C6H6H", "C6H6+H"; at 2: "C6H6H2", "C6H6+(H+)2".
-    void AddProtonAdduct(int z);
-    // C6H6 at 1: "C6H6NH4", "C6H6+NH4"; at 2: "C6H6NH4NH4", "C6H6+(NH4+)2".
-    void AddAmmoniumAdduct(int z);
-    // C6H6 at 1: "C6H6Na", "C6H6+Na"; at 2: "C6H6Na2", "C6H6+(Na+)2".
-    void AddSodiumAdduct(int z);
-    // C6H6 at 1: "C6H6K", "C6H6+K"; at 2: "C6H6K2", "C6H6+(K+)2".
-    void AddPotassiumAdduct(int z);
-    // m_strOther "CH3", C6H6 at 2: "C6H6CH3CH3", "C6H6+(CH3+)2".
-    void AddOtherAdduct(int z);
     // C6H6 at 2: "C6H6C6H6", "(C6H6)2(+)2"; at 1 the label is "(C6H6)2+".
     void AddDimerSeries(int z);
     // C6H6 at 1: "C6H6C6H6C6H6", "(C6H6)3+".
@@ -205,8 +194,6 @@ public:
     // z hydrogens off the preprocessed terms: C6H6 at 2: "C6H4", "C6H6-2H";
     // no pass below 1 or without hydrogen.
     void AddDeprotonated(int z);
-    // C6H6 at 1: "C6H6Cl1", "C6H6+Cl-"; at 2: "C6H6Cl2", "C6H6+(Cl-)2".
-    void AddChlorideAdduct(int z);
     // The molecule itself, not listed in m_listModel: C6H6 "C6H6+", at 2 "C6H6(-)2".
     void AddMolecularIon(int z, bool positive);
     // Divides the m/z of the rows from m_nPassFirstItem on by z, six decimals
@@ -242,7 +229,10 @@ private:
     // m_listModel when listed, and calculates it; its rows carry the pass's ion.
     void RunPass(const std::string& workFormula, const std::string& label, bool listed, RowIon::Kind kind,
                  int adduct = -1);
-    // The pass of an adduct that adds atoms to the formula.
+    // The pass of an adduct that adds atoms to the formula, written as its
+    // row's form says: H+ on C6H6 at 1: "C6H6H", "C6H6+H"; at 2: "C6H6H2",
+    // "C6H6+(H+)2"; NH4+ at 2: "C6H6NH4NH4", "C6H6+(NH4+)2"; Other "CH3" at 2:
+    // "C6H6CH3CH3", "C6H6+(CH3+)2"; Cl- at 1: "C6H6Cl1", "C6H6+Cl-".
     void AddTableAdduct(const AdductInfo& adduct, int z);
     // The selected passes of one polarity, in table order.
     void RunAdductPasses(AdductPolarity polarity, int z);
