@@ -94,7 +94,7 @@ std::int64_t CModel::PassesPerChargeState(int z) const
 // "the next row" of the scan is the next row not yet merged.
 void CModel::MergeKeptIons()
 {
-    const float window = static_cast<float>(AtoI(m_strChargeFrom) * 0.19);
+    const float window = static_cast<float>(AtoI(m_strChargeFrom) * kKeepIonsWindowPerCharge);
     float largest = 0;
     CResultTable& rows = m_listResults;
     const int count = rows.GetItemCount();
@@ -124,7 +124,7 @@ void CModel::MergeKeptIons()
             if (largest < sum)
                 largest = sum;
             // With every merged sum 0 the bar has no length to scale: one asterisk.
-            const int n = largest > 0 ? static_cast<int>(sum * 60.0 / largest + 0.5) : 0;
+            const int n = largest > 0 ? static_cast<int>(sum * kBarWidth / largest + 0.5) : 0;
             rows.SetItemText(i, 1, FormatFixed(mi, 6));
             rows.SetItemText(i, 2, FormatFixed(sum, 6));
             rows.AppendItemText(i, 0, "; ");

@@ -42,6 +42,10 @@ int RemoveAtomFrom(std::vector<FormulaTerm>& terms, const char* symbol);
 class CModel {
 public:
     static constexpr int kMaxComposition = 50;
+    // Asterisks of a row's bar at the scale's maximum (intensity 100).
+    static constexpr double kBarWidth = 60.0;
+    // Keep ions merges rows closer than this times the From charge in m/z.
+    static constexpr double kKeepIonsWindowPerCharge = 0.19;
     static constexpr int kMaxPeaks = CPatternBuilder::kMaxPeaks;
     static constexpr std::size_t kWorkFormulaLength = 80;
 

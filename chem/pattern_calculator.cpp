@@ -129,7 +129,7 @@ void CModel::AddPeakRows(int peakCount, float scaleMax, const PeakRecord* peaks)
     std::vector<CResultTable::Row> rows;
     rows.reserve(static_cast<std::size_t>(peakCount));
     for (int k = 0; k < peakCount; ++k) {
-        const int n = static_cast<int>(peaks[k].intensity * 60.0 / scaleMax + 0.5);
+        const int n = static_cast<int>(peaks[k].intensity * kBarWidth / scaleMax + 0.5);
         // Rows of charge 2 and above are corrected as DivideByCharge forms their text.
         const double mass = m_nSeriesCharge == 1 ? IonMass(peaks[k].mass, 1) : peaks[k].mass;
         rows.push_back({m_strAdductLabel, FormatFixed(mass, 6), FormatFixed(peaks[k].intensity, 6),
