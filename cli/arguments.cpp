@@ -221,16 +221,10 @@ std::string CheckTextLengths(const CliOptions& options)
 
 std::string SetSortKey(const std::string& key, CliOptions& options)
 {
-    constexpr std::array<std::string_view, 4> kColumns = {"adduct", "mz", "intensity", "pattern"};
-    constexpr std::string_view kDescending = ":desc";
-    std::string_view name = key;
-    const bool descending = name.size() > kDescending.size() && name.ends_with(kDescending);
-    if (descending)
-        name.remove_suffix(kDescending.size());
-    const auto found = std::find(kColumns.begin(), kColumns.end(), name);
-    if (found == kColumns.end())
+    const std::optional<ColumnSort> sort = ReadSortKey(key);
+    if (!sort)
         return "--sort: choose adduct, mz, intensity or pattern, with :desc for descending";
-    options.sort = {static_cast<int>(found - kColumns.begin()), !descending};
+    options.sort = *sort;
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chem/adduct_table.h"
+#include "chem/column_sort.h"
 
 #include <array>
 #include <functional>
@@ -16,11 +17,7 @@ namespace quorvel::cli {
 
 enum class OutputFormat { Report, Model, Tsv, Json };
 
-// A sort of the result list as a click on a column header makes it; column -1: none.
-struct ResultSort {
-    int column = -1;
-    bool ascending = true;
-};
+using ResultSort = ColumnSort;
 
 struct CliOptions {
     // The program, as its messages name it.

@@ -166,18 +166,12 @@ void SetSort(const py::handle& value, CallOptions& options)
         options.sort = {};
         return;
     }
-    constexpr std::array<std::string_view, 4> kColumns = {"adduct", "mz", "intensity", "pattern"};
-    constexpr std::string_view kDescending = ":desc";
     const std::string key = Text("sort", value);
-    std::string_view name = key;
-    const bool descending = name.size() > kDescending.size() && name.ends_with(kDescending);
-    if (descending)
-        name.remove_suffix(kDescending.size());
-    const auto found = std::find(kColumns.begin(), kColumns.end(), name);
-    if (found == kColumns.end())
+    const std::optional<ColumnSort> sort = ReadSortKey(key);
+    if (!sort)
         throw py::value_error("sort: choose adduct, mz, intensity or pattern, with :desc for descending; got \"" + key +
                               "\"");
-    options.sort = {static_cast<int>(found - kColumns.begin()), !descending};
+    options.sort = *sort;
 }
 
 void SetStrict(const py::handle& value, CallOptions& options)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chem/calculator.h"
+#include "chem/column_sort.h"
 
 #include <pybind11/eval.h>
 #include <pybind11/pybind11.h>
@@ -10,12 +11,7 @@
 
 namespace quorvel::python {
 
-// A sort of the rows as a click on a column header makes it; column -1: none.
-// {1, false} sorts by m/z, largest first.
-struct RowSort {
-    int column = -1;
-    bool ascending = true;
-};
+using RowSort = ColumnSort;
 
 // What one call asks: the run, and the sort of its rows.
 // calculate("C6H6", positive=True) -> {request.positive true, sort {-1, true}}.

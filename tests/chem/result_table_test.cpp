@@ -1,3 +1,4 @@
+#include "chem/column_sort.h"
 #include "chem/number_text.h"
 #include "chem/result_table.h"
 
@@ -96,6 +97,27 @@ TEST(ResultTable, NumbersFollowTheirTextsThroughEdits)
     EXPECT_EQ(table.Mz(3), 1.5);
     EXPECT_EQ(table.Intensity(3), 2.5);
     EXPECT_EQ(table.Ion(3), ion);
+}
+
+TEST(SortKey, KeysAsTypedAndRefusals)
+{
+    const struct {
+        const char* key;
+        int column; // -1: refused
+        bool ascending;
+    } cases[] = {
+        {"adduct", 0, true},        {"mz", 1, true},      {"intensity:desc", 2, false},
+        {"pattern:desc", 3, false}, {"mz:asc", -1, true}, {":desc", -1, true},
+        {"MZ", -1, true},           {"", -1, true},       {"mz:desc:desc", -1, true},
+    };
+    for (const auto& c : cases) {
+        const auto sort = quorvel::ReadSortKey(c.key);
+        EXPECT_EQ(sort.has_value(), c.column >= 0) << c.key;
+        if (sort) {
+            EXPECT_EQ(sort->column, c.column) << c.key;
+            EXPECT_EQ(sort->ascending, c.ascending) << c.key;
+        }
+    }
 }
 
 TEST(ResultTable, ShorterBarSortsFirstAndRowsMoveWhole)
