@@ -1,8 +1,8 @@
 #include "chem/calculator.h"
 
-#include <utility>
-
 #include "chem/column_sort.h"
+
+#include <utility>
 
 namespace quorvel {
 
@@ -21,25 +21,6 @@ void ApplyRequest(const CalculationRequest& request, CModel& model)
     model.m_bKeepIons = request.keepIons ? 1 : 0;
     model.m_bElectronMassCorrection = request.electronMass;
     model.m_bStrictSymbols = request.strict;
-}
-
-CalculationRequest RequestOf(const CModel& model)
-{
-    CalculationRequest request;
-    request.formula = model.m_strFormula;
-    request.positive = model.m_nRadioPos == 0;
-    for (const AdductInfo& adduct : kAdducts)
-        request.adducts[adduct.id] = model.*adduct.setting != 0;
-    request.other = model.m_strOther;
-    request.chargeFrom = model.m_strChargeFrom;
-    request.chargeTo = model.m_strChargeTo;
-    request.limit = model.m_strIntenLimit;
-    request.dimer = model.m_bShowDimer != 0;
-    request.trimer = model.m_bShowTrimer != 0;
-    request.keepIons = model.m_bKeepIons != 0;
-    request.electronMass = model.m_bElectronMassCorrection;
-    request.strict = model.m_bStrictSymbols;
-    return request;
 }
 
 CalculationResult CCalculator::Run(const CalculationRequest& request, CalculationObserver* observer)

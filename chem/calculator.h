@@ -52,9 +52,6 @@ struct CalculationResult {
 // adducts[kHplus] -> m_bHplusCheck 1, and so on.
 void ApplyRequest(const CalculationRequest& request, CModel& model);
 
-// The request a model's settings make, with its current formula.
-CalculationRequest RequestOf(const CModel& model);
-
 // Runs requests one after another on one model, so a Keep ions request merges
 // into the rows the run before it left, and patterns are reused across runs.
 // Not for use from two threads at once; one calculator per thread scales.
