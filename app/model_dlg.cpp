@@ -45,7 +45,6 @@ std::string ToBytes(const QString& text)
 
 CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
 {
-    SetObserver(this);
     setWindowTitle(QString::fromLatin1(kAppTitle));
     m_profile.SetWriteErrorHandler([this](const std::string& message) { ReportSettingsError(message); });
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -53,18 +52,17 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
     setFont(DialogFont());
     m_hIcon = QIcon(QStringLiteral(":/quorvel/quorvel-128.png"));
 
-    m_strAdductLabel.clear();
     m_rcSpectrum.left = m_rcSpectrum.right = 0;
 
-    m_strFormula = m_profile.GetProfileString(kSection, kFormula, "C6H6");
-    m_strIntenLimit = m_profile.GetProfileString(kSection, kIntenLimit, "0.000001");
+    m_request.formula = m_profile.GetProfileString(kSection, kFormula, "C6H6");
+    m_request.limit = m_profile.GetProfileString(kSection, kIntenLimit, "0.000001");
     for (const quorvel::AdductInfo& adduct : quorvel::kAdducts)
-        this->*adduct.setting = m_profile.GetProfileInt(kSection, adduct.settingsKey, 0);
-    m_bShowDimer = m_bShowTrimer = 0;
+        m_request.adducts[adduct.id] = m_profile.GetProfileInt(kSection, adduct.settingsKey, 0) != 0;
+    m_request.dimer = m_request.trimer = false;
     m_nRadioPos = m_profile.GetProfileInt(kSection, kRadioPos, 1);
     m_nLineThickness = ReadLineThickness(m_profile);
-    m_strOther = m_profile.GetProfileString(kSection, settings::kOther, "D");
-    m_bElectronMassCorrection = m_profile.GetProfileInt(kSection, kElectronMassCorrection, 0) != 0;
+    m_request.other = m_profile.GetProfileString(kSection, settings::kOther, "D");
+    m_request.electronMass = m_profile.GetProfileInt(kSection, kElectronMassCorrection, 0) != 0;
 
     CreateIonPens();
 
@@ -100,29 +98,31 @@ QLineEdit* CModelDlg::Edit(int id) const
 void CModelDlg::UpdateData(bool saveAndValidate)
 {
     if (saveAndValidate) {
-        m_strFormula = ToBytes(Edit(model_id::kFormula)->text());
-        m_strIntenLimit = ToBytes(Edit(model_id::kIntensityLimit)->text());
+        m_request.formula = ToBytes(Edit(model_id::kFormula)->text());
+        m_request.limit = ToBytes(Edit(model_id::kIntensityLimit)->text());
         // Show Dimer and Show Trimer are not bound: their handlers keep the members.
-        m_bKeepIons = Check(model_id::kKeepIons)->isChecked() ? 1 : 0;
+        m_request.keepIons = Check(model_id::kKeepIons)->isChecked();
         for (const quorvel::AdductInfo& adduct : quorvel::kAdducts)
-            this->*adduct.setting = AdductCheck(adduct)->isChecked() ? 1 : 0;
+            m_request.adducts[adduct.id] = AdductCheck(adduct)->isChecked();
         m_nRadioPos = m_pRadioGroup->checkedId(); // -1 when neither is set
-        m_strChargeFrom = ToBytes(Edit(model_id::kChargeFrom)->text());
-        m_strChargeTo = ToBytes(Edit(model_id::kChargeTo)->text());
+        // Neither radio set runs as negative, as the position 1 does.
+        m_request.positive = m_nRadioPos == 0;
+        m_request.chargeFrom = ToBytes(Edit(model_id::kChargeFrom)->text());
+        m_request.chargeTo = ToBytes(Edit(model_id::kChargeTo)->text());
         return;
     }
-    Edit(model_id::kFormula)->setText(FromBytes(m_strFormula));
-    Edit(model_id::kIntensityLimit)->setText(FromBytes(m_strIntenLimit));
-    Check(model_id::kKeepIons)->setChecked(m_bKeepIons != 0);
+    Edit(model_id::kFormula)->setText(FromBytes(m_request.formula));
+    Edit(model_id::kIntensityLimit)->setText(FromBytes(m_request.limit));
+    Check(model_id::kKeepIons)->setChecked(m_request.keepIons);
     for (const quorvel::AdductInfo& adduct : quorvel::kAdducts)
-        AdductCheck(adduct)->setChecked(this->*adduct.setting != 0);
+        AdductCheck(adduct)->setChecked(m_request.adducts[adduct.id]);
     // A position that names neither button clears both.
     m_pRadioGroup->setExclusive(false);
     for (QAbstractButton* radio : m_pRadioGroup->buttons())
         radio->setChecked(m_pRadioGroup->id(radio) == m_nRadioPos);
     m_pRadioGroup->setExclusive(true);
-    Edit(model_id::kChargeFrom)->setText(FromBytes(m_strChargeFrom));
-    Edit(model_id::kChargeTo)->setText(FromBytes(m_strChargeTo));
+    Edit(model_id::kChargeFrom)->setText(FromBytes(m_request.chargeFrom));
+    Edit(model_id::kChargeTo)->setText(FromBytes(m_request.chargeTo));
 }
 
 bool CModelDlg::OnInitDialog()
@@ -183,10 +183,10 @@ void CModelDlg::OnOK()
 {
     UpdateData(true);
     // In this order, as one replacement of the file.
-    std::vector<ProfileValue> values{{kSection, kFormula, m_strFormula}, {kSection, kIntenLimit, m_strIntenLimit}};
+    std::vector<ProfileValue> values{{kSection, kFormula, m_request.formula}, {kSection, kIntenLimit, m_request.limit}};
     for (const quorvel::AdductInfo& adduct : quorvel::kAdducts) {
         if (adduct.savedOnOk)
-            values.push_back({kSection, adduct.settingsKey, std::to_string(this->*adduct.setting)});
+            values.push_back({kSection, adduct.settingsKey, m_request.adducts[adduct.id] ? "1" : "0"});
     }
     values.push_back({kSection, kRadioPos, std::to_string(m_nRadioPos)});
     m_profile.WriteProfileValues(values);
@@ -210,7 +210,7 @@ void CModelDlg::OnSysCommand(int nID)
 
 void CModelDlg::OnElectronMassCorrection(bool on)
 {
-    m_bElectronMassCorrection = on;
+    m_request.electronMass = on;
     WriteProfileInt(kSection, kElectronMassCorrection, on ? 1 : 0);
     OnCalculate();
 }
@@ -233,7 +233,7 @@ void CModelDlg::OnPreferences()
     }
     m_nLineThickness = quorvel::AtoI(preferences.m_strLineThickness);
     CreateIonPens();
-    m_strOther = preferences.m_strOther;
+    m_request.other = preferences.m_strOther;
     update();
 }
 
@@ -306,7 +306,7 @@ void CModelDlg::CreateMenuActions()
 
     m_pActionElectronMass = new QAction(QStringLiteral("Electron Mass Correction"), this);
     m_pActionElectronMass->setCheckable(true);
-    m_pActionElectronMass->setChecked(m_bElectronMassCorrection);
+    m_pActionElectronMass->setChecked(m_request.electronMass);
     connect(m_pActionElectronMass, &QAction::triggered, this, &CModelDlg::OnElectronMassCorrection);
 
     for (QAction* action : {m_pActionHelp, m_pActionPreferences, m_pActionSave, m_pActionSaveAs, m_pActionPrintTable,

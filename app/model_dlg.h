@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/settings.h"
-#include "chem/model.h"
+#include "chem/calculator.h"
 #include "output/dialog_runner.h"
 #include "output/font_description.h"
 #include "output/list_printer.h"
@@ -35,8 +35,8 @@ namespace quorvel {
 class CRunProgress;
 class CSortListCtrl;
 
-// The main dialog: the controls and handlers around the calculator model.
-class CModelDlg : public QDialog, public quorvel::CModel, private CalculationObserver {
+// The main dialog: the controls and handlers around a calculator it owns.
+class CModelDlg : public QDialog, private CalculationObserver {
     Q_OBJECT
 public:
     // Commands of the window menu, which lives in the dialog's context menu here.
@@ -86,6 +86,19 @@ public:
     bool WriteProfileInt(const char* section, const char* name, int value);
     bool WriteProfileString(const char* section, const char* name, const std::string& value);
 
+    // The settings as the controls last held them; Calculate runs them.
+    const CalculationRequest& Request() const { return m_request; }
+    // The polarity radios' position as the settings file stores it: 0 positive,
+    // 1 negative, -1 neither.
+    int RadioPosition() const { return m_nRadioPos; }
+    // The model as the last run left it: the stores every output reads.
+    const CModel& Model() const { return m_calculator.Model(); }
+    // The rows the list shows, in its order.
+    const CResultTable& Rows() const { return m_calculator.Model().m_listResults; }
+    // The formula the outputs name: the last run's plain formula; before the
+    // first run, the formula box's text as the settings gave it.
+    const std::string& ShownFormula() const { return m_bCalculated ? Model().m_strFormula : m_request.formula; }
+
     CSortListCtrl* ResultsCtrl() const { return m_listResultsCtrl; }
     QAction* SaveAndExitAction() const { return m_pActionSave; }
     QAction* ElectronMassAction() const { return m_pActionElectronMass; }
@@ -131,13 +144,14 @@ protected:
     // Keep ions cleared once applied, progress and cancel through the progress box.
     virtual void ShowPlainFormula(const std::string& formula);
     void UncheckKeepIons();
-    bool PollCancel();
+    bool PollCancel(const quorvel::RunProgress& progress);
 
-    // The calculator's observer: the steps above, and each diagnostic as a message box.
+    // The calculator's observer: the steps above, and each diagnostic as a
+    // message box the moment the run reports it, so boxes come in the run's order.
     void Diagnosed(const Diagnostic& diagnostic) override { MessageBox(diagnostic.text, diagnostic.caption); }
     void FormulaRead(const std::string& plainFormula) override { ShowPlainFormula(plainFormula); }
     void KeptIonsMerged() override { UncheckKeepIons(); }
-    bool Cancelled(const quorvel::RunProgress& /*progress*/) override { return PollCancel(); }
+    bool Cancelled(const quorvel::RunProgress& progress) override { return PollCancel(progress); }
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -180,6 +194,10 @@ private:
     std::optional<SpectrumPicture> PictureNow() const;
 
     CProfile m_profile;
+    CCalculator m_calculator;
+    CalculationRequest m_request;
+    int m_nRadioPos = 1;
+    bool m_bCalculated = false;
     std::unique_ptr<quorvel::CResultListSource> m_pListSource; // what m_listPrinter prints
     std::map<int, QWidget*> m_controls;
     CSortListCtrl* m_listResultsCtrl = nullptr;

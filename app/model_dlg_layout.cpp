@@ -92,7 +92,7 @@ void CModelDlg::CreateControls()
             break;
         }
         case Kind::List:
-            m_listResultsCtrl = new CSortListCtrl(m_listResults, this);
+            m_listResultsCtrl = new CSortListCtrl(m_calculator.Rows(), this);
             widget = m_listResultsCtrl;
             break;
         case Kind::Button:

@@ -46,13 +46,13 @@ void CModelDlg::OnPaint(QPainter& painter)
     // The spectrum keeps to its area, whatever the settings file asks for.
     painter.setClipRect(
         QRect(QPoint(m_rcSpectrum.left, m_rcSpectrum.top), QPoint(m_rcSpectrum.right - 1, m_rcSpectrum.bottom - 1)));
-    quorvel::PaintSpectrum(painter, m_rcSpectrum, m_listResults, quorvel::ScreenBounded(SpectrumStyleNow()),
-                           spectrumScales, SpectrumFocusNow());
+    quorvel::PaintSpectrum(painter, m_rcSpectrum, Rows(), quorvel::ScreenBounded(SpectrumStyleNow()), spectrumScales,
+                           SpectrumFocusNow());
 }
 
 bool CModelDlg::OnMouseWheel(int delta, const QPoint& pt)
 {
-    if (quorvel::RescaleOnWheel(m_listResults, pt.x(), delta, m_rcSpectrum, spectrumScales, zoom))
+    if (quorvel::RescaleOnWheel(m_calculator.Rows(), pt.x(), delta, m_rcSpectrum, spectrumScales, zoom))
         m_listResultsCtrl->TableModel()->CellsChanged(2);
     update();
     return false;
@@ -64,13 +64,13 @@ void CModelDlg::SaveReport()
     const QString path = quorvel::ChooseReportPath(this, runner);
     if (path.isEmpty())
         return;
-    quorvel::WriteReport(this, path, quorvel::ReportText(m_listModel, m_strFormula, m_listResults), runner);
+    quorvel::WriteReport(this, path, quorvel::ReportText(Model().m_listModel, ShownFormula(), Rows()), runner);
 }
 
 void CModelDlg::CopyModelText()
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        quorvel::CopyModelText(*clipboard, m_arrModelLines);
+        quorvel::CopyModelText(*clipboard, Model().m_arrModelLines);
 }
 
 std::optional<CModelDlg::SpectrumPicture> CModelDlg::PictureNow() const
@@ -78,7 +78,7 @@ std::optional<CModelDlg::SpectrumPicture> CModelDlg::PictureNow() const
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!shown)
         return std::nullopt;
-    const quorvel::ModelDrawing drawing{&m_listResults, m_strTypedFormula, m_strFormula, SpectrumStyleNow(),
+    const quorvel::ModelDrawing drawing{&Rows(), Model().m_strTypedFormula, ShownFormula(), SpectrumStyleNow(),
                                         m_rcSpectrum.left};
     // The picture's scales are its own: the wheel keeps working on the screen's.
     quorvel::SpectrumScales pictureScales;
@@ -99,7 +99,7 @@ void CModelDlg::OnPrintModel()
 {
     const quorvel::DialogRunner runner = Runner();
     QPrinter printer(QPrinter::HighResolution);
-    const quorvel::ModelDrawing drawing{&m_listResults, m_strTypedFormula, m_strFormula, SpectrumStyleNow(),
+    const quorvel::ModelDrawing drawing{&Rows(), Model().m_strTypedFormula, ShownFormula(), SpectrumStyleNow(),
                                         m_rcSpectrum.left};
     quorvel::SpectrumScales pageScales; // the page's own; the wheel keeps the screen's
     quorvel::PrintModel(printer, this, drawing, pageScales, [&runner](QPrinter& p, QWidget* owner) {
@@ -124,11 +124,11 @@ void CModelDlg::ConfigureListPrinter()
         return quorvel::ResultColumns(width(0), width(1), width(2), width(3));
     };
     auto autoSize = [list](int column) { list->resizeColumnToContents(column); };
-    m_pListSource = std::make_unique<quorvel::CResultListSource>(m_listResults, columns, autoSize);
+    m_pListSource = std::make_unique<quorvel::CResultListSource>(Rows(), columns, autoSize);
     m_listPrinter.m_hListCtrl = m_pListSource.get();
 
     m_listPrinter.Configure(m_listPrintSettings);
-    m_listPrinter.m_pModelList = &m_listModel;
+    m_listPrinter.m_pModelList = &Model().m_listModel;
     m_listPrinter.m_runDialog = Runner();
 }
 

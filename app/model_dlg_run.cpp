@@ -59,10 +59,10 @@ void CModelDlg::OnCalculate()
         m_pRunProgress = &progress;
         // The view hears of the new rows once, when the run is over.
         m_listResultsCtrl->BeginStoreChange();
-        m_nPassFirstItem = 0;
         UpdateData(true);
-        RunCalculation();
-        MarkIgnoredInput(*Edit(model_id::kFormula), m_arrIgnored);
+        m_calculator.Calculate(m_request, this);
+        m_bCalculated = true;
+        MarkIgnoredInput(*Edit(model_id::kFormula), Model().m_arrIgnored);
         m_listResultsCtrl->EndStoreChange();
         m_pRunProgress = nullptr;
         closeRequested = progress.CloseRequested();
@@ -74,9 +74,9 @@ void CModelDlg::OnCalculate()
         close();
 }
 
-bool CModelDlg::PollCancel()
+bool CModelDlg::PollCancel(const quorvel::RunProgress& progress)
 {
-    return m_pRunProgress && m_pRunProgress->Poll(RunFraction(), m_nPassesDone, m_nPassesTotal);
+    return m_pRunProgress && m_pRunProgress->Poll(progress.Fraction(), progress.passesDone, progress.passesTotal);
 }
 
 void CModelDlg::ShowPlainFormula(const std::string& formula)
@@ -108,30 +108,30 @@ void CModelDlg::OnNegativeAdduct()
 
 void CModelDlg::OnOtherAdduct()
 {
-    if (m_bOtherCheck) {
-        m_bOtherCheck = 0;
+    if (m_request.adducts[kOther]) {
+        m_request.adducts[kOther] = false;
     } else {
         OnPreferences();
-        m_bOtherCheck = 1;
+        m_request.adducts[kOther] = true;
     }
     OnCalculate();
 }
 
 void CModelDlg::OnShowDimer()
 {
-    m_bShowDimer = !m_bShowDimer;
+    m_request.dimer = !m_request.dimer;
     OnCalculate();
 }
 
 void CModelDlg::OnShowTrimer()
 {
-    m_bShowTrimer = !m_bShowTrimer;
+    m_request.trimer = !m_request.trimer;
     OnCalculate();
 }
 
 void CModelDlg::OnKeepIons()
 {
-    m_bKeepIons = !m_bKeepIons;
+    m_request.keepIons = !m_request.keepIons;
 }
 
 } // namespace quorvel

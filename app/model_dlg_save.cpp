@@ -58,7 +58,7 @@ void CModelDlg::ExportTable()
                              ->headerData(column, Qt::Horizontal, Qt::DisplayRole)
                              .toString()
                              .toStdString());
-    quorvel::WriteReport(this, path, quorvel::CsvTable(m_listResults, columns, titles), runner);
+    quorvel::WriteReport(this, path, quorvel::CsvTable(Rows(), columns, titles), runner);
 }
 
 } // namespace quorvel

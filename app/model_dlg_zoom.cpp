@@ -55,7 +55,7 @@ bool CModelDlg::InSpectrum(const QPoint& point) const
 
 int CModelDlg::VisibleFirstMass() const
 {
-    return quorvel::VisibleMassRange(m_listResults, zoom).first;
+    return quorvel::VisibleMassRange(Rows(), zoom).first;
 }
 
 void CModelDlg::CreateSpectrumActions()
@@ -79,15 +79,15 @@ void CModelDlg::AddSpectrumMenuItems(QMenu& menu)
 bool CModelDlg::ShowPeakTip(const QPoint& point, const QPoint& globalPoint)
 {
     const int row = InSpectrum(point) && spectrumScales.m_dScaleY > 0.0
-                        ? quorvel::PeakNear(m_listResults, point, m_rcSpectrum, spectrumScales, VisibleFirstMass())
+                        ? quorvel::PeakNear(Rows(), point, m_rcSpectrum, spectrumScales, VisibleFirstMass())
                         : -1;
     if (row < 0) {
         QToolTip::hideText();
         return false;
     }
-    const QString text = QStringLiteral("m/z %1\nIntensity %2\n%3")
-                             .arg(Trimmed(m_listResults.ItemText(row, 1)), Trimmed(m_listResults.ItemText(row, 2)),
-                                  Trimmed(m_listResults.ItemText(row, 0)));
+    const QString text =
+        QStringLiteral("m/z %1\nIntensity %2\n%3")
+            .arg(Trimmed(Rows().ItemText(row, 1)), Trimmed(Rows().ItemText(row, 2)), Trimmed(Rows().ItemText(row, 0)));
     const QRect near(point.x() - quorvel::kPeakHitPixels, m_rcSpectrum.top, 2 * quorvel::kPeakHitPixels + 1,
                      m_rcSpectrum.bottom - m_rcSpectrum.top);
     QToolTip::showText(globalPoint, text, this, near);
@@ -164,17 +164,17 @@ void CModelDlg::mouseReleaseEvent(QMouseEvent* event)
     if (std::abs(x - start.x()) < QApplication::startDragDistance()) {
         // A click: the peak under it selects its row.
         const int row = spectrumScales.m_dScaleY > 0.0
-                            ? quorvel::PeakNear(m_listResults, start, m_rcSpectrum, spectrumScales, VisibleFirstMass())
+                            ? quorvel::PeakNear(Rows(), start, m_rcSpectrum, spectrumScales, VisibleFirstMass())
                             : -1;
         if (row >= 0)
             SelectPeakRow(row);
         return;
     }
     const int first = VisibleFirstMass();
-    const std::optional<quorvel::MassRange> range = quorvel::DragZoom(
-        quorvel::MassAtX(start.x(), m_rcSpectrum, spectrumScales, first),
-        quorvel::MassAtX(x, m_rcSpectrum, spectrumScales, first), quorvel::RowMassRange(m_listResults));
-    if (range && m_listResults.GetItemCount() > 0) {
+    const std::optional<quorvel::MassRange> range =
+        quorvel::DragZoom(quorvel::MassAtX(start.x(), m_rcSpectrum, spectrumScales, first),
+                          quorvel::MassAtX(x, m_rcSpectrum, spectrumScales, first), quorvel::RowMassRange(Rows()));
+    if (range && Rows().GetItemCount() > 0) {
         zoom = range;
         update();
     }

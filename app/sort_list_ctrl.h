@@ -37,6 +37,8 @@ public:
     bool SortAscending() const { return m_bSortAscending; }
     CSortHeaderView* SortHeader() const { return m_pHeader; }
     CResultTableModel* TableModel() const { return m_pModel; }
+    // The rows shown, which the header's clicks sort in place.
+    quorvel::CResultTable& Store() const { return m_store; }
     // The shown columns in the order the header shows them.
     std::vector<int> ShownColumns() const;
     // The selected rows as tab-separated lines, the column titles first.

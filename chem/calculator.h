@@ -73,6 +73,9 @@ public:
 
     // The model as the last run left it, for outputs that read it whole.
     const CModel& Model() const { return m_model; }
+    // The last run's rows, for a view that sorts them or rescales their
+    // intensities in place; a Keep ions run merges into them as they stand.
+    CResultTable& Rows() { return m_model.m_listResults; }
 
 private:
     CModel m_model;

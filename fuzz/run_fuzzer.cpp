@@ -5,7 +5,7 @@
 // formula, second formula, Other text, From, to and intensity limit, each cut
 // to what the dialog's boxes hold.
 #include "chem/adduct_table.h"
-#include "chem/model.h"
+#include "chem/calculator.h"
 #include "chem/report_text.h"
 
 #include <cstddef>
@@ -15,13 +15,11 @@
 
 namespace {
 
-class FuzzModel : public quorvel::CModel, quorvel::CalculationObserver {
+// Bounds one input's work: after this many isotope contributions the run is
+// cancelled, as a user would cancel it, and finishes with the passes it has.
+// Rows are bounded too: passes whose pattern is reused whole cost no contribution.
+class FuzzObserver : public quorvel::CalculationObserver {
 public:
-    FuzzModel() { SetObserver(this); }
-
-    // Bounds one input's work: after this many isotope contributions the run is
-    // cancelled, as a user would cancel it, and finishes with the passes it has.
-    // Rows are bounded too: passes whose pattern is reused whole cost no contribution.
     static constexpr std::int64_t kContributionBudget = 200000;
     static constexpr int kRowBudget = 5000;
     std::int64_t budgetEnd = kContributionBudget;
@@ -66,24 +64,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t more = data[1];
     const std::vector<std::string> fields = Fields(data + 2, size - 2);
 
-    FuzzModel model;
-    model.m_nRadioPos = flags & 1;
+    quorvel::CalculationRequest request;
+    request.positive = (flags & 1) == 0;
     for (const quorvel::AdductInfo& adduct : quorvel::kAdducts)
-        model.*adduct.setting = (flags >> (1 + adduct.id)) & 1;
-    model.m_bShowDimer = more & 1;
-    model.m_bShowTrimer = (more >> 1) & 1;
-    model.m_strOther = Cut(fields[2], 64);
-    model.m_strChargeFrom = Cut(fields[3], 3);
-    model.m_strChargeTo = Cut(fields[4], 3);
-    model.m_strIntenLimit = Cut(fields[5], 28);
+        request.adducts[adduct.id] = ((flags >> (1 + adduct.id)) & 1) != 0;
+    request.dimer = (more & 1) != 0;
+    request.trimer = ((more >> 1) & 1) != 0;
+    request.other = Cut(fields[2], 64);
+    request.chargeFrom = Cut(fields[3], 3);
+    request.chargeTo = Cut(fields[4], 3);
+    request.limit = Cut(fields[5], 28);
 
-    model.m_strFormula = Cut(fields[0], 1024);
-    model.RunCalculation();
-    model.m_strFormula = Cut(fields[1], 1024);
-    model.m_bKeepIons = (more >> 2) & 1;
-    model.budgetEnd = model.m_nContributions + FuzzModel::kContributionBudget;
-    model.RunCalculation();
+    quorvel::CCalculator calculator;
+    FuzzObserver observer;
+    request.formula = Cut(fields[0], 1024);
+    calculator.Calculate(request, &observer);
+    request.formula = Cut(fields[1], 1024);
+    request.keepIons = ((more >> 2) & 1) != 0;
+    observer.budgetEnd = calculator.Model().m_nContributions + FuzzObserver::kContributionBudget;
+    calculator.Calculate(request, &observer);
 
+    const quorvel::CModel& model = calculator.Model();
     const std::string report = quorvel::ReportText(model.m_listModel, model.m_strFormula, model.m_listResults);
     const std::string text = quorvel::ModelText(model.m_arrModelLines);
     if (report.empty() || text.empty())

@@ -49,7 +49,7 @@ private slots:
         for (const auto& c : cases) {
             TypeAndCalculate(dlg, c.pasted);
             QCOMPARE(PlainFormula(dlg), c.plain);
-            QCOMPARE(QString::fromStdString(dlg.m_listResults.GetItemText(0, 0)), c.plain + QStringLiteral("+H"));
+            QCOMPARE(QString::fromStdString(dlg.Rows().GetItemText(0, 0)), c.plain + QStringLiteral("+H"));
             // The box keeps what the user pasted.
             QCOMPARE(Edit(dlg, model_id::kFormula)->text(), c.pasted);
             QVERIFY(Edit(dlg, model_id::kFormula)->toolTip().isEmpty());

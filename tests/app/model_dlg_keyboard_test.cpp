@@ -42,7 +42,7 @@ QString RowLine(const CModelDlg& dlg, int row)
 {
     QStringList cells;
     for (int column = 0; column < 4; ++column)
-        cells << QString::fromStdString(dlg.m_listResults.GetItemText(row, column)).trimmed();
+        cells << QString::fromStdString(dlg.Rows().GetItemText(row, column)).trimmed();
     return cells.join(QLatin1Char('\t'));
 }
 
@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), positive);
         QVERIFY(positive->isChecked());
         QVERIFY(!negative->isChecked());
-        QCOMPARE(dlg.m_nRadioPos, 0);
+        QCOMPARE(dlg.RadioPosition(), 0);
 
         // Tab leaves the group instead of visiting its unchecked radio.
         QTest::keyClick(positive, Qt::Key_Tab);
@@ -142,9 +142,9 @@ private slots:
         QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
         const QStringList all = CopiedLines();
-        QCOMPARE(all.size(), dlg.m_listResults.GetItemCount() + 1);
+        QCOMPARE(all.size(), dlg.Rows().GetItemCount() + 1);
         QCOMPARE(all.first(), kTitles);
-        for (int row = 0; row < dlg.m_listResults.GetItemCount(); ++row)
+        for (int row = 0; row < dlg.Rows().GetItemCount(); ++row)
             QCOMPARE(all.at(row + 1), RowLine(dlg, row));
 
         // Moved columns are copied as shown.
@@ -236,12 +236,12 @@ private slots:
         const struct {
             int id;
             const char* caption;
-            int quorvel::CModel::*setting;
+            quorvel::AdductId adduct;
         } boxes[] = {
-            {model_id::kHplus, "H+", &quorvel::CModel::m_bHplusCheck},
-            {model_id::kNH4plus, "NH4+", &quorvel::CModel::m_bNH4plusCheck},
-            {model_id::kNaplus, "Na+", &quorvel::CModel::m_bNaplusCheck},
-            {model_id::kKplus, "K+", &quorvel::CModel::m_bKplusCheck},
+            {model_id::kHplus, "H+", quorvel::kHplus},
+            {model_id::kNH4plus, "NH4+", quorvel::kNH4plus},
+            {model_id::kNaplus, "Na+", quorvel::kNaplus},
+            {model_id::kKplus, "K+", quorvel::kKplus},
         };
         for (const auto& box : boxes) {
             QAbstractButton* button = Button(dlg, box.id);
@@ -250,7 +250,7 @@ private slots:
             button->setText(QStringLiteral("renamed"));
             button->setChecked(!button->isChecked());
             dlg.UpdateData(true);
-            QCOMPARE(dlg.*box.setting, button->isChecked() ? 1 : 0);
+            QCOMPARE(dlg.Request().adducts[box.adduct], button->isChecked());
         }
     }
 

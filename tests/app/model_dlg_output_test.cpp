@@ -30,8 +30,8 @@ namespace {
 
 int RowOf(const CModelDlg& dlg, const std::string& label)
 {
-    for (int row = 0; row < dlg.m_listResults.GetItemCount(); ++row)
-        if (dlg.m_listResults.GetItemText(row, 0) == label && dlg.m_listResults.GetItemText(row, 2).find("100.") == 0)
+    for (int row = 0; row < dlg.Rows().GetItemCount(); ++row)
+        if (dlg.Rows().GetItemText(row, 0) == label && dlg.Rows().GetItemText(row, 2).find("100.") == 0)
             return row;
     return -1;
 }
@@ -63,11 +63,11 @@ QImage Painted(CModelDlg& dlg)
 int PeakX(const CModelDlg& dlg, int row)
 {
     // The axis starts one below the smallest integer m/z, whatever the row order.
-    int smallest = std::atoi(dlg.m_listResults.GetItemText(0, 1).c_str());
-    for (int r = 1; r < dlg.m_listResults.GetItemCount(); ++r)
-        smallest = std::min(smallest, std::atoi(dlg.m_listResults.GetItemText(r, 1).c_str()));
+    int smallest = std::atoi(dlg.Rows().GetItemText(0, 1).c_str());
+    for (int r = 1; r < dlg.Rows().GetItemCount(); ++r)
+        smallest = std::min(smallest, std::atoi(dlg.Rows().GetItemText(r, 1).c_str()));
     const double x0 = smallest - 1;
-    const double m = std::atof(dlg.m_listResults.GetItemText(row, 1).c_str());
+    const double m = std::atof(dlg.Rows().GetItemText(row, 1).c_str());
     return static_cast<int>(dlg.m_rcSpectrum.left + 22 + (m - x0) * dlg.spectrumScales.m_dScaleX);
 }
 
@@ -180,8 +180,8 @@ private slots:
                           false);
         QApplication::sendEvent(&dlg, &wheel);
 
-        QCOMPARE(QString::fromStdString(dlg.m_listResults.GetItemText(na, 2)), QStringLiteral("      90.909091"));
-        QVERIFY(dlg.m_listResults.GetItemText(h, 2).find("100.") == 0);
+        QCOMPARE(QString::fromStdString(dlg.Rows().GetItemText(na, 2)), QStringLiteral("      90.909091"));
+        QVERIFY(dlg.Rows().GetItemText(h, 2).find("100.") == 0);
         QCOMPARE(changed.count(), 1);
         const QModelIndex cell = dlg.ResultsCtrl()->TableModel()->index(na, 2);
         QCOMPARE(cell.data().toString().trimmed(), QStringLiteral("90.909091"));
@@ -214,8 +214,8 @@ private slots:
             QVERIFY(CountInColumn(image, PeakX(dlg, h), top, base, qRgb(0, 0, 255)) > (base - top) * 9 / 10);
             QVERIFY(CountInColumn(image, PeakX(dlg, na), top, base, qRgb(255, 0, 0)) > (base - top) * 9 / 10);
         }
-        const double last = std::atof(dlg.m_listResults.GetItemText(dlg.m_listResults.GetItemCount() - 1, 1).c_str());
-        QVERIFY(last < std::atof(dlg.m_listResults.GetItemText(0, 1).c_str()));
+        const double last = std::atof(dlg.Rows().GetItemText(dlg.Rows().GetItemCount() - 1, 1).c_str());
+        QVERIFY(last < std::atof(dlg.Rows().GetItemText(0, 1).c_str()));
     }
 
     void wheelAfterPrintingActsOnTheScreen()
@@ -239,8 +239,8 @@ private slots:
         const int na = RowOf(dlg, "C6H6+Na");
         const int h = RowOf(dlg, "C6H6+H");
         TurnWheel(dlg, QPointF(PeakX(dlg, na) - 3, dlg.m_rcSpectrum.bottom - 40), 120);
-        QCOMPARE(QString::fromStdString(dlg.m_listResults.GetItemText(na, 2)), QStringLiteral("      90.909091"));
-        QVERIFY(dlg.m_listResults.GetItemText(h, 2).find("100.") == 0);
+        QCOMPARE(QString::fromStdString(dlg.Rows().GetItemText(na, 2)), QStringLiteral("      90.909091"));
+        QVERIFY(dlg.Rows().GetItemText(h, 2).find("100.") == 0);
     }
 
     void saveAsWritesTheReport()
@@ -259,7 +259,7 @@ private slots:
         Click(dlg, model_id::kSaveAs);
         QCOMPARE(dlg.CallTypes(), QStringList{QStringLiteral("QFileDialog")});
         const std::string report = ReadFile(path);
-        QCOMPARE(report, quorvel::ReportText(dlg.m_listModel, dlg.m_strFormula, dlg.m_listResults));
+        QCOMPARE(report, quorvel::ReportText(dlg.Model().m_listModel, dlg.ShownFormula(), dlg.Rows()));
         QVERIFY(report.starts_with("Quorvel Model for \t\nC6H6H\n"));
         QVERIFY(report.find("Isotope Pattern Report for   : C6H6\n") != std::string::npos);
         QVERIFY(report.find("\nC6H6+Na    101.036720   100.000000") != std::string::npos);
@@ -299,7 +299,7 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
         Click(dlg, model_id::kCopy);
         std::string expected;
-        for (const std::string& line : dlg.m_arrModelLines)
+        for (const std::string& line : dlg.Model().m_arrModelLines)
             expected += line + "\n";
         const QString text = QGuiApplication::clipboard()->text();
         QCOMPARE(text.toStdString(), expected);
@@ -375,7 +375,7 @@ private slots:
         Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C60"));
         Edit(dlg, model_id::kChargeTo)->setText(QStringLiteral("20"));
         Click(dlg, model_id::kCalculate);
-        QVERIFY(dlg.m_listResults.GetItemCount() > 200);
+        QVERIFY(dlg.Rows().GetItemCount() > 200);
         QFile::remove(path);
         Click(dlg, model_id::kPrintTable);
         QCOMPARE(dlg.CallTypes(), (QStringList{QStringLiteral("QPrintDialog"), QStringLiteral("QPrintDialog")}));

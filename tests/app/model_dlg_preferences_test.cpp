@@ -103,13 +103,13 @@ private slots:
             QAction* item = dlg.ElectronMassAction();
             QVERIFY(item->isCheckable());
             QVERIFY(!item->isChecked()); // no key: off
-            QVERIFY(!dlg.m_bElectronMassCorrection);
+            QVERIFY(!dlg.Request().electronMass);
             CalculateProtonated(dlg);
-            QCOMPARE(dlg.m_listResults.GetItemText(0, 1), std::string("79.054775"));
+            QCOMPARE(dlg.Rows().GetItemText(0, 1), std::string("79.054775"));
 
             item->trigger(); // recalculates with the correction
-            QVERIFY(dlg.m_bElectronMassCorrection);
-            QCOMPARE(dlg.m_listResults.GetItemText(0, 1), std::string("79.054227"));
+            QVERIFY(dlg.Request().electronMass);
+            QCOMPARE(dlg.Rows().GetItemText(0, 1), std::string("79.054227"));
             QVERIFY(ReadIni().find("ElectronMassCorrection=1") != std::string::npos);
         }
         {
@@ -117,16 +117,16 @@ private slots:
             dlg.Open();
             QVERIFY(dlg.ElectronMassAction()->isChecked());
             CalculateProtonated(dlg);
-            QCOMPARE(dlg.m_listResults.GetItemText(0, 1), std::string("79.054227"));
+            QCOMPARE(dlg.Rows().GetItemText(0, 1), std::string("79.054227"));
             dlg.ElectronMassAction()->trigger();
-            QCOMPARE(dlg.m_listResults.GetItemText(0, 1), std::string("79.054775"));
+            QCOMPARE(dlg.Rows().GetItemText(0, 1), std::string("79.054775"));
         }
         QVERIFY(ReadIni().find("ElectronMassCorrection=0") != std::string::npos);
         // A file of an older version, without the key.
         WriteIni("[QUORVEL]\nFormula=C6H6\n");
         CTestModelDlg old;
         QVERIFY(!old.ElectronMassAction()->isChecked());
-        QVERIFY(!old.m_bElectronMassCorrection);
+        QVERIFY(!old.Request().electronMass);
     }
 };
 

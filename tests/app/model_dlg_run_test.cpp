@@ -42,12 +42,12 @@ protected:
 
 QString Cell(const CModelDlg& dlg, int row, int column)
 {
-    return QString::fromStdString(dlg.m_listResults.GetItemText(row, column));
+    return QString::fromStdString(dlg.Rows().GetItemText(row, column));
 }
 
 int RowOf(const CModelDlg& dlg, const QString& label, const QString& mz)
 {
-    for (int row = 0; row < dlg.m_listResults.GetItemCount(); ++row)
+    for (int row = 0; row < dlg.Rows().GetItemCount(); ++row)
         if (Cell(dlg, row, 0) == label && Cell(dlg, row, 1) == mz)
             return row;
     return -1;
@@ -69,20 +69,20 @@ private slots:
         QSignalSpy inserts(dlg.ResultsCtrl()->TableModel(), &QAbstractItemModel::rowsInserted);
         Click(dlg, model_id::kCalculate);
 
-        QCOMPARE(AdductRunOrder(dlg.m_listResults), QStringList({"C6H6+(H+)2", "C6H6+(Na+)2", "C6H6+H", "C6H6+Na"}));
+        QCOMPARE(AdductRunOrder(dlg.Rows()), QStringList({"C6H6+(H+)2", "C6H6+(Na+)2", "C6H6+H", "C6H6+Na"}));
         QCOMPARE(Cell(dlg, 0, 1), QStringLiteral("40.031300 "));
         QVERIFY(RowOf(dlg, "C6H6+H", "79.054775") >= 0);
         QVERIFY(RowOf(dlg, "C6H6+Na", "101.036720") >= 0);
-        for (int row = 1; row < dlg.m_listResults.GetItemCount(); ++row)
+        for (int row = 1; row < dlg.Rows().GetItemCount(); ++row)
             QVERIFY(Cell(dlg, row - 1, 1).toDouble() <= Cell(dlg, row, 1).toDouble());
-        QCOMPARE(dlg.m_listModel,
+        QCOMPARE(dlg.Model().m_listModel,
                  std::vector<std::string>({"Quorvel Model for :", "C6H6H", "C6H6Na", "C6H6H2", "C6H6Na2"}));
-        QCOMPARE(dlg.m_arrModelLines.at(0), std::string("Quorvel Model for :C6H6"));
+        QCOMPARE(dlg.Model().m_arrModelLines.at(0), std::string("Quorvel Model for :C6H6"));
 
         // The view shows the store, and heard of the run once.
         QCOMPARE(resets.count(), 1);
         QCOMPARE(inserts.count(), 0);
-        QCOMPARE(dlg.ResultsCtrl()->model()->rowCount(), dlg.m_listResults.GetItemCount());
+        QCOMPARE(dlg.ResultsCtrl()->model()->rowCount(), dlg.Rows().GetItemCount());
         QCOMPARE(dlg.ResultsCtrl()->model()->index(0, 0).data().toString(), QStringLiteral("C6H6+(H+)2"));
         QVERIFY(dlg.calls.empty());
     }
@@ -100,9 +100,9 @@ private slots:
         QTest::keyClick(formula, Qt::Key_Return);
 
         QCOMPARE(qobject_cast<QLabel*>(dlg.GetDlgItem(model_id::kPlainFormula))->text(), QStringLiteral("O3H25C10"));
-        QCOMPARE(AdductRunOrder(dlg.m_listResults), QStringList({"O3H25C10+H", "O3H25C10+Na"}));
+        QCOMPARE(AdductRunOrder(dlg.Rows()), QStringList({"O3H25C10+H", "O3H25C10+Na"}));
         QCOMPARE(formula->text(), QStringLiteral("C10H22(OH)3"));
-        QCOMPARE(dlg.m_strTypedFormula, std::string("C10H22(OH)3"));
+        QCOMPARE(dlg.Model().m_strTypedFormula, std::string("C10H22(OH)3"));
     }
 
     void badFormulaIsReportedWithoutBlocking()
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(dlg.CallTypes(), QStringList({"QMessageBox"}));
         QCOMPARE(dlg.calls.at(0).caption, QStringLiteral("Formula Error"));
         QCOMPARE(dlg.calls.at(0).text, QStringLiteral("Bad Formula"));
-        QCOMPARE(dlg.m_listResults.GetItemCount(), 0);
+        QCOMPARE(dlg.Rows().GetItemCount(), 0);
     }
 
     void keepIonsAppliesOnceAndUnchecksItself()
@@ -124,25 +124,25 @@ private slots:
         dlg.Open();
         SetUpBenzene(dlg, "1", "1");
         Click(dlg, model_id::kCalculate);
-        const int single = dlg.m_listResults.GetItemCount();
+        const int single = dlg.Rows().GetItemCount();
 
         Click(dlg, model_id::kKeepIons);
-        QCOMPARE(dlg.m_bKeepIons, 1);
+        QCOMPARE(dlg.Request().keepIons, true);
         Click(dlg, model_id::kCalculate);
         QVERIFY(!Button(dlg, model_id::kKeepIons)->isChecked());
-        QCOMPARE(dlg.m_listResults.GetItemCount(), single);
-        QCOMPARE(AdductRunOrder(dlg.m_listResults), QStringList({"C6H6+H; C6H6+H", "C6H6+Na; C6H6+Na"}));
+        QCOMPARE(dlg.Rows().GetItemCount(), single);
+        QCOMPARE(AdductRunOrder(dlg.Rows()), QStringList({"C6H6+H; C6H6+H", "C6H6+Na; C6H6+Na"}));
         // The summed 200 is rescaled to 100 in float arithmetic.
         QVERIFY(std::abs(Cell(dlg, 0, 2).toDouble() - 100.0) < 1e-5);
         QVERIFY(Cell(dlg, 0, 1).startsWith("79.0547"));
-        QCOMPARE(dlg.m_listModel,
+        QCOMPARE(dlg.Model().m_listModel,
                  std::vector<std::string>({"Quorvel Model for :", "C6H6H", "C6H6Na", "C6H6H", "C6H6Na"}));
 
         // The next run starts afresh.
         Click(dlg, model_id::kCalculate);
-        QCOMPARE(dlg.m_listResults.GetItemCount(), single);
+        QCOMPARE(dlg.Rows().GetItemCount(), single);
         QVERIFY(RowOf(dlg, "C6H6+H", "79.054775") >= 0);
-        QCOMPARE(dlg.m_listModel.size(), std::size_t(3));
+        QCOMPARE(dlg.Model().m_listModel.size(), std::size_t(3));
     }
 
     void adductClicksRecalculateOnlyInTheirPolarity_data()
@@ -167,7 +167,7 @@ private slots:
         CCountingDlg dlg;
         dlg.Open();
         Click(dlg, positive ? model_id::kPositive : model_id::kNegative); // a polarity click runs and reads the mode
-        QCOMPARE(dlg.m_nRadioPos, positive ? 0 : 1);
+        QCOMPARE(dlg.RadioPosition(), positive ? 0 : 1);
         QCOMPARE(dlg.runs, 1);
         // A box of the other polarity is greyed out: a click neither ticks it nor runs.
         QCOMPARE(Button(dlg, box)->isEnabled(), runs);
@@ -180,7 +180,7 @@ private slots:
                                 : box == model_id::kNH4plus ? "C6H6+NH4"
                                 : box == model_id::kHminus  ? "C6H6-H"
                                                             : "C6H6+Cl-";
-            QVERIFY2(AdductRunOrder(dlg.m_listResults).contains(label), label);
+            QVERIFY2(AdductRunOrder(dlg.Rows()).contains(label), label);
         }
     }
 
@@ -189,23 +189,23 @@ private slots:
         CTestModelDlg dlg;
         int rowsWhenAsked = -1;
         dlg.answer = [&](QDialog& d) {
-            rowsWhenAsked = dlg.m_listResults.GetItemCount();
+            rowsWhenAsked = dlg.Rows().GetItemCount();
             qobject_cast<QLineEdit*>(d.findChild<QWidget*>("ctl1001"))->setText("CH3");
             return int(QDialog::Accepted);
         };
         dlg.Open();
         Click(dlg, model_id::kPositive);
-        const int before = dlg.m_listResults.GetItemCount();
+        const int before = dlg.Rows().GetItemCount();
         Click(dlg, model_id::kOther);
         QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg"}));
         QCOMPARE(rowsWhenAsked, before);
-        QCOMPARE(dlg.m_bOtherCheck, 1);
-        QVERIFY(AdductRunOrder(dlg.m_listResults).contains("C6H6+CH3"));
+        QCOMPARE(dlg.Request().adducts[quorvel::kOther], true);
+        QVERIFY(AdductRunOrder(dlg.Rows()).contains("C6H6+CH3"));
 
         // Unticking asks nothing and drops the Other rows.
         Click(dlg, model_id::kOther);
         QCOMPARE(dlg.calls.size(), std::size_t(1));
-        QVERIFY(!AdductRunOrder(dlg.m_listResults).contains("C6H6+CH3"));
+        QVERIFY(!AdductRunOrder(dlg.Rows()).contains("C6H6+CH3"));
     }
 
     void otherIsTickedEvenWhenThePreferencesAreCancelled()
@@ -215,8 +215,8 @@ private slots:
         Click(dlg, model_id::kPositive);
         Click(dlg, model_id::kOther);
         QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg"}));
-        QCOMPARE(dlg.m_bOtherCheck, 1);
-        QVERIFY(AdductRunOrder(dlg.m_listResults).contains("C6H6+D"));
+        QCOMPARE(dlg.Request().adducts[quorvel::kOther], true);
+        QVERIFY(AdductRunOrder(dlg.Rows()).contains("C6H6+D"));
     }
 
     void chargeRangeRunsEveryStateEvenReversed()
@@ -226,7 +226,8 @@ private slots:
         SetUpBenzene(dlg, "3", "1");
         Button(dlg, model_id::kNaplus)->setChecked(false);
         Click(dlg, model_id::kCalculate);
-        QCOMPARE(dlg.m_listModel, std::vector<std::string>({"Quorvel Model for :", "C6H6H", "C6H6H2", "C6H6H3"}));
+        QCOMPARE(dlg.Model().m_listModel,
+                 std::vector<std::string>({"Quorvel Model for :", "C6H6H", "C6H6H2", "C6H6H3"}));
         QCOMPARE(Cell(dlg, 0, 1), QStringLiteral("27.023475 "));
     }
 
@@ -249,18 +250,18 @@ private slots:
             box->cancel();
         });
         Click(dlg, model_id::kCalculate);
-        QVERIFY(dlg.m_bCancelled);
+        QVERIFY(dlg.Model().m_bCancelled);
         QCOMPARE(label, QStringLiteral("Calculating isotope patterns: 0 of 3 passes done"));
-        QCOMPARE(dlg.m_listResults.GetItemCount(), 0);
-        QCOMPARE(dlg.m_arrModelLines.size(), std::size_t(4));
-        QCOMPARE(dlg.m_arrModelLines[1], std::string("Formula :C100000H200000"));
+        QCOMPARE(dlg.Rows().GetItemCount(), 0);
+        QCOMPARE(dlg.Model().m_arrModelLines.size(), std::size_t(4));
+        QCOMPARE(dlg.Model().m_arrModelLines[1], std::string("Formula :C100000H200000"));
         QVERIFY(dlg.findChild<QProgressDialog*>() == nullptr);
 
         // The next run is not cancelled.
         Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C6H6"));
         Click(dlg, model_id::kCalculate);
-        QVERIFY(!dlg.m_bCancelled);
-        QVERIFY(dlg.m_listResults.GetItemCount() > 0);
+        QVERIFY(!dlg.Model().m_bCancelled);
+        QVERIFY(dlg.Rows().GetItemCount() > 0);
     }
 
     void dimerAndTrimerClicksToggleOnlyTheirOwnIon()
@@ -268,7 +269,7 @@ private slots:
         CCountingDlg dlg;
         dlg.Open();
         Click(dlg, model_id::kPositive);
-        QCOMPARE(AdductRunOrder(dlg.m_listResults), QStringList({"C6H6+"}));
+        QCOMPARE(AdductRunOrder(dlg.Rows()), QStringList({"C6H6+"}));
         const struct {
             int box;
             bool dimer;
@@ -284,11 +285,11 @@ private slots:
         for (const auto& step : steps) {
             Click(dlg, step.box);
             QCOMPARE(dlg.runs, ++runs);
-            QCOMPARE(dlg.m_bShowDimer, int(step.dimer));
-            QCOMPARE(dlg.m_bShowTrimer, int(step.trimer));
+            QCOMPARE(dlg.Request().dimer, step.dimer);
+            QCOMPARE(dlg.Request().trimer, step.trimer);
             QCOMPARE(Button(dlg, model_id::kShowDimer)->isChecked(), step.dimer);
             QCOMPARE(Button(dlg, model_id::kShowTrimer)->isChecked(), step.trimer);
-            QCOMPARE(AdductRunOrder(dlg.m_listResults), step.order);
+            QCOMPARE(AdductRunOrder(dlg.Rows()), step.order);
         }
     }
 };

@@ -140,13 +140,13 @@ private slots:
         const QString text = QString::fromUtf8(ReadAll(path + QStringLiteral(".csv")));
         QStringList lines = text.split(QStringLiteral("\r\n"));
         QCOMPARE(lines.takeLast(), QString()); // the last line ends too
-        QCOMPARE(lines.size(), dlg.m_listResults.GetItemCount() + 1);
+        QCOMPARE(lines.size(), dlg.Rows().GetItemCount() + 1);
         QCOMPARE(lines.at(0), QStringLiteral("Intensity,Adduct,Mass/charge,Isotope Pattern"));
         QVERIFY(lines.at(1).startsWith(QStringLiteral("100.000000,C6H6+H,79.05")));
-        for (int row = 0; row < dlg.m_listResults.GetItemCount(); ++row) {
+        for (int row = 0; row < dlg.Rows().GetItemCount(); ++row) {
             const QStringList cells = lines.at(row + 1).split(QLatin1Char(','));
             QCOMPARE(cells.size(), 4);
-            QCOMPARE(cells.at(2), QString::fromStdString(dlg.m_listResults.GetItemText(row, 1)).trimmed());
+            QCOMPARE(cells.at(2), QString::fromStdString(dlg.Rows().GetItemText(row, 1)).trimmed());
         }
     }
 

@@ -82,7 +82,7 @@ private slots:
         QVERIFY(Button(dlg, model_id::kNegative)->isChecked());
         QVERIFY(!Button(dlg, model_id::kPositive)->isChecked());
         QCOMPARE(dlg.m_nLineThickness, 2);
-        QCOMPARE(dlg.m_strOther, std::string("D"));
+        QCOMPARE(dlg.Request().other, std::string("D"));
 
         QCOMPARE(PenColor(dlg, quorvel::kIon0), QColor(0, 0, 255));
         QCOMPARE(PenColor(dlg, quorvel::kIon1), QColor(255, 0, 0));
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(dlg.m_nLineThickness, 4);
         QCOMPARE(dlg.SpectrumStyleNow().lineThickness, 4);
         QCOMPARE(PenColor(dlg, quorvel::kIon1), QColor(0, 255, 0));
-        QCOMPARE(dlg.m_strOther, std::string("C H3"));
+        QCOMPARE(dlg.Request().other, std::string("C H3"));
         QCOMPARE(dlg.m_logFont.lfFaceName, std::string("Liberation Serif"));
         QCOMPARE(dlg.m_logFont.lfHeight, -13);
         QCOMPARE(dlg.m_logFont.lfItalic, 1);
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg"}));
         QCOMPARE(dlg.m_nLineThickness, 7);
         QCOMPARE(dlg.SpectrumStyleNow().lineThickness, 7);
-        QCOMPARE(dlg.m_strOther, std::string("CH3"));
+        QCOMPARE(dlg.Request().other, std::string("CH3"));
         const IniMap ini = ParseIni(ReadIni());
         QCOMPARE(ini.at("QUORVEL").at("LineThickness"), std::string("7"));
         QCOMPARE(ini.at("QUORVEL").at("Other"), std::string("CH3"));

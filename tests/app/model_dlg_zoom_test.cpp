@@ -20,22 +20,22 @@ namespace {
 
 int BaseRow(const CModelDlg& dlg, const std::string& label)
 {
-    for (int row = 0; row < dlg.m_listResults.GetItemCount(); ++row)
-        if (dlg.m_listResults.GetItemText(row, 0) == label && dlg.m_listResults.GetItemText(row, 2).find("100.") == 0)
+    for (int row = 0; row < dlg.Rows().GetItemCount(); ++row)
+        if (dlg.Rows().GetItemText(row, 0) == label && dlg.Rows().GetItemText(row, 2).find("100.") == 0)
             return row;
     return -1;
 }
 
 double MassOf(const CModelDlg& dlg, int row)
 {
-    return std::atof(dlg.m_listResults.GetItemText(row, 1).c_str());
+    return std::atof(dlg.Rows().GetItemText(row, 1).c_str());
 }
 
 int SmallestMass(const CModelDlg& dlg)
 {
-    int smallest = std::atoi(dlg.m_listResults.GetItemText(0, 1).c_str());
-    for (int r = 1; r < dlg.m_listResults.GetItemCount(); ++r)
-        smallest = std::min(smallest, std::atoi(dlg.m_listResults.GetItemText(r, 1).c_str()));
+    int smallest = std::atoi(dlg.Rows().GetItemText(0, 1).c_str());
+    for (int r = 1; r < dlg.Rows().GetItemCount(); ++r)
+        smallest = std::min(smallest, std::atoi(dlg.Rows().GetItemText(r, 1).c_str()));
     return smallest;
 }
 
@@ -252,8 +252,8 @@ private slots:
         QWheelEvent wheel(at, dlg.mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                           false);
         QApplication::sendEvent(&dlg, &wheel);
-        QCOMPARE(QString::fromStdString(dlg.m_listResults.GetItemText(na, 2)), QStringLiteral("      90.909091"));
-        QVERIFY(dlg.m_listResults.GetItemText(h, 2).find("100.") == 0);
+        QCOMPARE(QString::fromStdString(dlg.Rows().GetItemText(na, 2)), QStringLiteral("      90.909091"));
+        QVERIFY(dlg.Rows().GetItemText(h, 2).find("100.") == 0);
         QVERIFY(dlg.SpectrumZoom()); // the wheel keeps the view
     }
 
@@ -271,7 +271,7 @@ private slots:
         const int x = XOf(dlg, MassOf(dlg, h), first);
         QVERIFY(ShowTipAt(dlg, QPoint(x + 3, MidHeight(dlg))));
         const QString expected = QStringLiteral("m/z %1\nIntensity 100.000000\nC6H6+H")
-                                     .arg(QString::fromStdString(dlg.m_listResults.GetItemText(h, 1)).trimmed());
+                                     .arg(QString::fromStdString(dlg.Rows().GetItemText(h, 1)).trimmed());
         QCOMPARE(QToolTip::text(), expected);
         QVERIFY(expected.startsWith(QStringLiteral("m/z 79.05")));
 
@@ -323,8 +323,8 @@ private slots:
         CSortListCtrl& list = *dlg.ResultsCtrl();
         // The last base peak in list order, scrolled out of sight.
         int row = -1;
-        for (int r = 0; r < dlg.m_listResults.GetItemCount(); ++r)
-            if (dlg.m_listResults.GetItemText(r, 2).find("100.") == 0)
+        for (int r = 0; r < dlg.Rows().GetItemCount(); ++r)
+            if (dlg.Rows().GetItemText(r, 2).find("100.") == 0)
                 row = r;
         QVERIFY(row > 0);
         list.scrollToTop();

@@ -67,12 +67,12 @@ private slots:
         QCOMPARE(Value("Other"), std::string("Cl"));
         QCOMPARE(dlg.m_nLineThickness, 2);
         QCOMPARE(dlg.SpectrumStyleNow().lineThickness, 2);
-        QCOMPARE(dlg.m_strOther, std::string("D"));
+        QCOMPARE(dlg.Request().other, std::string("D"));
 
         // The next start uses them.
         CTestModelDlg next;
         QCOMPARE(next.m_nLineThickness, 25);
-        QCOMPARE(next.m_strOther, std::string("Cl"));
+        QCOMPARE(next.Request().other, std::string("Cl"));
     }
 
     void peakColourIsWrittenWhenItsChooserEndsWithOk()
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(dlg.m_nLineThickness, 4);
         QCOMPARE(dlg.SpectrumStyleNow().lineThickness, 4);
         QCOMPARE(quorvel::ToQColor(dlg.SpectrumStyleNow().penColors[quorvel::kIon0]), QColor(0, 255, 0));
-        QCOMPARE(dlg.m_strOther, std::string("K"));
+        QCOMPARE(dlg.Request().other, std::string("K"));
         QCOMPARE(dlg.m_crFontColor, quorvel::ColorRef(0xFF0000));
         QCOMPARE(dlg.m_logFont.lfItalic, 1);
         QCOMPARE(Value("Font pointsize"), std::string("14"));

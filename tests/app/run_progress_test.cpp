@@ -48,8 +48,8 @@ private slots:
         });
         Click(dlg, model_id::kCalculate);
         QVERIFY(!closedAtOnce); // the run ended first
-        QVERIFY(dlg.m_bCancelled);
-        QCOMPARE(dlg.m_listResults.GetItemCount(), 0);
+        QVERIFY(dlg.Model().m_bCancelled);
+        QCOMPARE(dlg.Rows().GetItemCount(), 0);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QVERIFY(!IniExists()); // closed as Cancel: no settings saved
@@ -76,7 +76,7 @@ private slots:
             QTest::keyClick(target, Qt::Key_Escape);
         });
         Click(dlg, model_id::kCalculate);
-        QVERIFY(dlg.m_bCancelled);
+        QVERIFY(dlg.Model().m_bCancelled);
         QVERIFY(dlg.isVisible());
         // After the run Escape is the window's again.
         QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -92,7 +92,7 @@ private slots:
         // Each look at the clock is a tenth of a second later; the box shows after the first half second.
         dlg.m_progressClock = [&] {
             now += 100;
-            if (const CRunProgress* progress = dlg.RunProgress(); progress && dlg.m_nPassesDone == 0)
+            if (const CRunProgress* progress = dlg.RunProgress(); progress && dlg.Model().m_nPassesDone == 0)
                 barInFirstPass = std::max(barInFirstPass, progress->BarValue());
             if (barInFirstPass > 0)
                 if (auto* box = dlg.findChild<QProgressDialog*>())
@@ -102,7 +102,7 @@ private slots:
         SetUpLongRun(dlg, "1");
         Click(dlg, model_id::kCalculate);
         QVERIFY(barInFirstPass > 0);
-        QVERIFY(dlg.m_bCancelled);
+        QVERIFY(dlg.Model().m_bCancelled);
     }
 
     void timeInAMessageBoxDoesNotCount()

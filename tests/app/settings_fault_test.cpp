@@ -53,7 +53,7 @@ void ExerciseDialog(CTestModelDlg& dlg)
     Button(dlg, model_id::kPositive)->setChecked(true);
     Button(dlg, model_id::kHplus)->setChecked(true);
     QTest::mouseClick(Button(dlg, model_id::kCalculate), Qt::LeftButton);
-    QVERIFY(dlg.m_listResults.GetItemCount() > 0);
+    QVERIFY(dlg.Rows().GetItemCount() > 0);
     QVERIFY(!dlg.grab().isNull());
 }
 
@@ -146,7 +146,7 @@ private slots:
         CTestModelDlg dlg;
         dlg.Open();
         QCOMPARE(Edit(dlg, model_id::kFormula)->text(), formula);
-        QCOMPARE(dlg.m_nRadioPos, radioPos);
+        QCOMPARE(dlg.RadioPosition(), radioPos);
         QCOMPARE(dlg.m_nLineThickness, lineThickness);
         const std::string& face = dlg.m_logFont.lfFaceName;
         QVERIFY(face.size() <= quorvel::LogFont::kFaceNameMax);

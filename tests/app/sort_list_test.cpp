@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(list.SortHeader()->ArrowSection(), arrowColumn);
         QCOMPARE(list.SortHeader()->ArrowAscending(), ascending);
 
-        const QStringList cells = Column(dlg.m_listResults, arrowColumn);
+        const QStringList cells = Column(dlg.Rows(), arrowColumn);
         for (int row = 1; row < cells.size(); ++row) {
             const bool realColumn = arrowColumn == 1 || arrowColumn == 2;
             const int order = realColumn ? (cells[row - 1].toDouble() < cells[row].toDouble()   ? -1
@@ -129,20 +129,20 @@ private slots:
     {
         CTestModelDlg dlg;
         dlg.Open();
-        Fill(dlg.m_listResults, {{"B", "10.250000", "9.5", "**"},
-                                 {"a", "9.500000", "100.000000", "*"},
-                                 {"A", "100.125000", "10.25", "***"}});
         CSortListCtrl& list = *dlg.ResultsCtrl();
+        Fill(list.Store(), {{"B", "10.250000", "9.5", "**"},
+                            {"a", "9.500000", "100.000000", "*"},
+                            {"A", "100.125000", "10.25", "***"}});
         list.BeginStoreChange();
         list.EndStoreChange();
         ClickHeader(list, 1);
-        QCOMPARE(Column(dlg.m_listResults, 1), QStringList({"9.500000", "10.250000", "100.125000"}));
+        QCOMPARE(Column(dlg.Rows(), 1), QStringList({"9.500000", "10.250000", "100.125000"}));
         ClickHeader(list, 2);
-        QCOMPARE(Column(dlg.m_listResults, 2), QStringList({"9.5", "10.25", "100.000000"}));
+        QCOMPARE(Column(dlg.Rows(), 2), QStringList({"9.5", "10.25", "100.000000"}));
         ClickHeader(list, 3);
-        QCOMPARE(Column(dlg.m_listResults, 3), QStringList({"*", "**", "***"}));
+        QCOMPARE(Column(dlg.Rows(), 3), QStringList({"*", "**", "***"}));
         ClickHeader(list, 0);
-        QCOMPARE(Column(dlg.m_listResults, 0), QStringList({"A", "B", "a"}));
+        QCOMPARE(Column(dlg.Rows(), 0), QStringList({"A", "B", "a"}));
         // The view shows the new order.
         QCOMPARE(list.model()->index(0, 0).data().toString(), QStringLiteral("A"));
     }
@@ -153,8 +153,8 @@ private slots:
         Calculate(dlg);
         CSortListCtrl& list = *dlg.ResultsCtrl();
         int target = -1;
-        for (int row = 0; row < dlg.m_listResults.GetItemCount(); ++row)
-            if (dlg.m_listResults.GetItemText(row, 1) == "101.036720")
+        for (int row = 0; row < dlg.Rows().GetItemCount(); ++row)
+            if (dlg.Rows().GetItemText(row, 1) == "101.036720")
                 target = row;
         QVERIFY(target >= 0);
         list.scrollTo(list.model()->index(target, 0));
@@ -167,8 +167,8 @@ private slots:
         QCOMPARE(selected.size(), 1);
         const int now = selected.at(0).row();
         QVERIFY(now != target);
-        QCOMPARE(dlg.m_listResults.GetItemText(now, 1), std::string("101.036720"));
-        QCOMPARE(dlg.m_listResults.GetItemText(now, 0), std::string("C6H6+Na"));
+        QCOMPARE(dlg.Rows().GetItemText(now, 1), std::string("101.036720"));
+        QCOMPARE(dlg.Rows().GetItemText(now, 0), std::string("C6H6+Na"));
         QCOMPARE(list.selectionModel()->currentIndex().row(), now);
     }
 
@@ -181,7 +181,7 @@ private slots:
         dlg.OnCalculate();
         QCOMPARE(list.SortHeader()->ArrowSection(), 0);
         QCOMPARE(list.SortHeader()->ArrowAscending(), false);
-        QCOMPARE(AdductRunOrder(dlg.m_listResults), QStringList({"C6H6+(H+)2", "C6H6+(Na+)2", "C6H6+H", "C6H6+Na"}));
+        QCOMPARE(AdductRunOrder(dlg.Rows()), QStringList({"C6H6+(H+)2", "C6H6+(Na+)2", "C6H6+H", "C6H6+Na"}));
     }
 
     void emptyListStillMovesTheArrow()
@@ -193,7 +193,7 @@ private slots:
         ClickHeader(list, 2);
         QCOMPARE(list.SortHeader()->ArrowSection(), 2);
         QCOMPARE(list.SortHeader()->ArrowAscending(), false);
-        QCOMPARE(dlg.m_listResults.GetItemCount(), 0);
+        QCOMPARE(dlg.Rows().GetItemCount(), 0);
     }
 
     void arrowsArePaintedFromTheirPixelTables_data()
