@@ -353,7 +353,7 @@ void CModelDlg::OnSize(int cx, int cy)
         return;
     if (m_rcSpectrum.left == 0 && m_rcSpectrum.right == 0)
         return;
-    m_rcSpectrum.left = 5;
+    m_rcSpectrum.left = quorvel::kShownSpectrumLeft;
     m_rcSpectrum.right = cx;
     m_rcSpectrum.bottom = cy;
     const QRect r = m_listResultsCtrl->geometry();

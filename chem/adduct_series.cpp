@@ -108,8 +108,11 @@ void CModel::DivideByCharge(int z)
 {
     const int n = m_listResults.GetItemCount();
     const double r = 1.0 / z;
-    for (int row = m_nPassFirstItem; row < n; ++row)
-        m_listResults.SetItemText(row, 1, FormatFixed(IonMass(m_listResults.Mz(row), z) * r, 6) + " ");
+    for (int row = m_nPassFirstItem; row < n; ++row) {
+        FixedText mz = FormatFixedRead(IonMass(m_listResults.Mz(row), z) * r, 6);
+        mz.text += ' '; // read back, the text ends at the space
+        m_listResults.SetItemNumber(row, CResultTable::kMzColumn, std::move(mz));
+    }
 }
 
 } // namespace quorvel

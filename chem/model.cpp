@@ -38,11 +38,6 @@ double RunProgress::Fraction() const
     return std::min(1.0, done / static_cast<double>(passesTotal));
 }
 
-double CModel::RunFraction() const
-{
-    return Progress().Fraction();
-}
-
 int CModel::LookupSymbol(const char* symbol) const
 {
     for (int i = 0; i < m_nElementCount; ++i) {

@@ -106,9 +106,6 @@ public:
     // Atom steps of the current pass: done (reused ones included) and planned.
     std::int64_t m_nAtomStepsDone = 0;
     std::int64_t m_nAtomStepsTotal = 0;
-    // The share of the run done, 0 to 1: the passes done and the atom steps of
-    // the current one, so a run of one long pass moves too.
-    double RunFraction() const;
     // Passes go on from the pattern of the leading entries they share.
     bool m_bReusePatterns = true;
     // Contributions (isotope x peak products) computed since construction.

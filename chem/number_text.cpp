@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <locale.h>
+#include <optional>
 #include <system_error>
 
 namespace quorvel {
@@ -96,10 +97,12 @@ bool ReadPlainDecimal(std::string_view text, double& value)
 }
 
 // printf("%.<decimals>f") of values well inside the double's exact integer
-// range, by rounding value x 10^decimals to an integer. The product carries an
+// range, by rounding value x 10^decimals to an integer n. The product carries an
 // error far below 0.001, so away from a half the rounding is the exact
-// value's rounding. False near a half or out of range.
-bool WritePlainFixed(double value, int decimals, char* buffer, std::size_t& length)
+// value's rounding. Also gives what the text reads back as: n / 10^decimals,
+// the one division ReadPlainDecimal makes of the same digits. False near a
+// half or out of range.
+bool WritePlainFixed(double value, int decimals, char* buffer, std::size_t& length, double& readBack)
 {
     if (!(decimals >= 0 && decimals <= 9) || !std::isfinite(value))
         return false;
@@ -110,6 +113,8 @@ bool WritePlainFixed(double value, int decimals, char* buffer, std::size_t& leng
     if (std::fabs(fraction - 0.5) < 1e-3)
         return false;
     std::uint64_t n = static_cast<std::uint64_t>(std::floor(scaled)) + (fraction > 0.5 ? 1 : 0);
+    const double magnitude = static_cast<double>(n) / kPowersOfTen[decimals];
+    readBack = std::signbit(value) ? -magnitude : magnitude;
     char digits[32];
     int count = 0;
     do {
@@ -140,12 +145,19 @@ double AtoF(std::string_view text)
     return strtod_l(copy.c_str(), nullptr, CLocale());
 }
 
-std::string FormatFixed(double value, int decimals, int width)
+namespace {
+
+// printf("%.<decimals>f", value) padded to width; plainValue is what the text
+// reads back as when the plain writer made it, else empty.
+std::string WriteFixed(double value, int decimals, int width, std::optional<double>& plainValue)
 {
     // Large enough for any double in fixed notation.
     char buffer[400];
     std::size_t length = 0;
-    if (!WritePlainFixed(value, decimals, buffer, length)) {
+    double readBack = 0;
+    if (WritePlainFixed(value, decimals, buffer, length, readBack)) {
+        plainValue = readBack;
+    } else {
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
         length = static_cast<std::size_t>(result.ptr - buffer);
     }
@@ -153,6 +165,22 @@ std::string FormatFixed(double value, int decimals, int width)
     if (static_cast<int>(text.size()) < width)
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
     return text;
+}
+
+} // namespace
+
+std::string FormatFixed(double value, int decimals, int width)
+{
+    std::optional<double> unused;
+    return WriteFixed(value, decimals, width, unused);
+}
+
+FixedText FormatFixedRead(double value, int decimals, int width)
+{
+    std::optional<double> plainValue;
+    FixedText fixed{WriteFixed(value, decimals, width, plainValue)};
+    fixed.value = plainValue ? *plainValue : AtoF(fixed.text);
+    return fixed;
 }
 
 std::string ItoA(std::int64_t value)

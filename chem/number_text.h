@@ -18,6 +18,16 @@ double AtoF(std::string_view text);
 // printf("%<width>.<decimals>f", value).
 std::string FormatFixed(double value, int decimals, int width = 0);
 
+// A fixed-point text and the number it reads back as (AtoF of the text).
+struct FixedText {
+    std::string text;
+    double value = 0;
+};
+
+// FormatFixed and the AtoF of its text, the number formed from the same
+// digits rather than read back: 79.0547751, 6 -> {"79.054775", 79.054775}.
+FixedText FormatFixedRead(double value, int decimals, int width = 0);
+
 // itoa(value, buffer, 10).
 std::string ItoA(std::int64_t value);
 

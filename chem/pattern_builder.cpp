@@ -167,17 +167,13 @@ bool CPatternBuilder::SortedContributions(int& iOut, int& kOut, int& nOut, Statu
 
 CPatternBuilder::Status CPatternBuilder::AtomStep(const ElementRecord& element)
 {
-    const Peak* current = m_current.get();
-    Peak* next = m_next.get();
-    const int currentCount = m_currentCount;
-    const int start = m_start;
     m_element = &element;
     m_sorted = !m_plainScan;
     ++m_stamp;
     Status status = Status::Ok;
     int n = 0;
     int i = 0;
-    int k = start;
+    int k = m_start;
 
     bool done = false;
     if (m_sorted) {
@@ -190,36 +186,50 @@ CPatternBuilder::Status CPatternBuilder::AtomStep(const ElementRecord& element)
             EnterBucketMode();
         }
     }
-    if (!done) {
-        // Masses out of order (or the plain scan asked for): the general lookup.
-        for (; i < element.isotopeCount; ++i, k = start) {
-            const double isotopeMass = element.firstIsotope[i].mass;
-            const double abundance = element.firstIsotope[i].abundance;
-            for (; k < currentCount; ++k) {
-                const double m = isotopeMass + current[k].mass;
-                const double w = abundance * static_cast<double>(current[k].intensity);
+    // Masses out of order (or the plain scan asked for): the general lookup.
+    if (!done && GeneralContributions(element, i, k, n) != Status::Ok)
+        return Status::TooLarge;
+    m_nextCount = n;
+    m_contributions += static_cast<std::int64_t>(element.isotopeCount) * (m_currentCount - m_start);
+    TrimAndSwap(n);
+    return Status::Ok;
+}
+
+CPatternBuilder::Status CPatternBuilder::GeneralContributions(const ElementRecord& element, int& i, int& k, int& n)
+{
+    const Peak* current = m_current.get();
+    Peak* next = m_next.get();
+    const int currentCount = m_currentCount;
+    const int start = m_start;
+    for (; i < element.isotopeCount; ++i, k = start) {
+        const double isotopeMass = element.firstIsotope[i].mass;
+        const double abundance = element.firstIsotope[i].abundance;
+        for (; k < currentCount; ++k) {
+            const double m = isotopeMass + current[k].mass;
+            const double w = abundance * static_cast<double>(current[k].intensity);
+            m_nextCount = n;
+            const int match = FindMatchSlow(m);
+            if (match >= 0) {
+                if (MergeInto(next[match], m, w) && !m_plainScan)
+                    MoveInBuckets(match);
+                continue;
+            }
+            if (n >= kMaxPeaks)
+                return Status::TooLarge;
+            next[n] = {m, static_cast<float>(w)};
+            ++n;
+            if (!m_plainScan) {
                 m_nextCount = n;
-                const int match = FindMatchSlow(m);
-                if (match >= 0) {
-                    if (MergeInto(next[match], m, w) && !m_plainScan)
-                        MoveInBuckets(match);
-                    continue;
-                }
-                if (n >= kMaxPeaks)
-                    return Status::TooLarge;
-                next[n] = {m, static_cast<float>(w)};
-                ++n;
-                if (!m_plainScan) {
-                    m_nextCount = n;
-                    LinkToBucket(n - 1);
-                }
+                LinkToBucket(n - 1);
             }
         }
     }
-    m_nextCount = n;
-    m_contributions += static_cast<std::int64_t>(element.isotopeCount) * (currentCount - start);
+    return Status::Ok;
+}
 
-    int nextCount = n;
+void CPatternBuilder::TrimAndSwap(int nextCount)
+{
+    const Peak* next = m_next.get();
     int nextStart = 0;
     if (nextCount >= 11) {
         int first = -1;
@@ -241,7 +251,6 @@ CPatternBuilder::Status CPatternBuilder::AtomStep(const ElementRecord& element)
     m_currentSorted = m_sorted;
     m_start = nextStart;
     m_resultCount = nextCount;
-    return Status::Ok;
 }
 
 int CPatternBuilder::FindMatchSlow(double m) const

@@ -73,6 +73,13 @@ private:
     template <bool kCurrentSorted> bool SortedContributions(int& i, int& k, int& n, Status& status);
     static bool MergeInto(Peak& p, double m, double w);
     int FindMatchSlow(double m) const;
+    // The contributions from isotope i and peak k on, each merged into the
+    // peak of the next pattern it falls on, found by a scan; n counts the next
+    // pattern's peaks. TooLarge past kMaxPeaks.
+    Status GeneralContributions(const ElementRecord& element, int& i, int& k, int& n);
+    // Makes the next pattern of nextCount peaks current, trimmed (from 11 peaks
+    // on) to its first through last peak above the threshold.
+    void TrimAndSwap(int nextCount);
     void EnterBucketMode();
     void MoveInBuckets(int index);
     void LinkToBucket(int index);

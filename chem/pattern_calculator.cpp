@@ -126,16 +126,14 @@ void CModel::BuildPattern(float threshold)
 
 void CModel::AddPeakRows(int peakCount, float scaleMax, const PeakRecord* peaks)
 {
-    std::vector<CResultTable::Row> rows;
-    rows.reserve(static_cast<std::size_t>(peakCount));
     for (int k = 0; k < peakCount; ++k) {
         const int n = static_cast<int>(peaks[k].intensity * kBarWidth / scaleMax + 0.5);
         // Rows of charge 2 and above are corrected as DivideByCharge forms their text.
         const double mass = m_nSeriesCharge == 1 ? IonMass(peaks[k].mass, 1) : peaks[k].mass;
-        rows.push_back({m_strAdductLabel, FormatFixed(mass, 6), FormatFixed(peaks[k].intensity, 6),
-                        std::string(n > 0 ? static_cast<std::size_t>(n) : 0, '*')});
+        m_listResults.AppendFormedRow(std::string(m_strAdductLabel), FormatFixedRead(mass, 6),
+                                      FormatFixedRead(peaks[k].intensity, 6),
+                                      std::string(n > 0 ? static_cast<std::size_t>(n) : 0, '*'), m_passIon);
     }
-    m_listResults.AppendRows(std::move(rows), m_passIon);
 }
 
 } // namespace quorvel

@@ -35,6 +35,20 @@ bool CResultTable::SetItemText(int row, int column, const std::string& text)
     return true;
 }
 
+void CResultTable::SetItemNumber(int row, int column, FixedText&& cell)
+{
+    if (row < 0 || row >= GetItemCount())
+        return;
+    Item& item = m_rows[row];
+    if (column == kMzColumn)
+        item.mz = cell.value;
+    else if (column == kIntensityColumn)
+        item.intensity = cell.value;
+    else
+        return;
+    item.cells[column] = std::move(cell.text);
+}
+
 std::string CResultTable::GetItemText(int row, int column) const
 {
     if (row < 0 || row >= GetItemCount() || column < 0 || column >= kColumnCount)
@@ -81,6 +95,15 @@ void CResultTable::AppendRows(std::vector<Row>&& rows, const RowIon& ion)
         ReadNumber(item, kIntensityColumn);
         m_rows.push_back(std::move(item));
     }
+}
+
+void CResultTable::AppendFormedRow(std::string&& label, FixedText&& mz, FixedText&& intensity, std::string&& bar,
+                                   const RowIon& ion)
+{
+    m_rows.push_back(Item{{std::move(label), std::move(mz.text), std::move(intensity.text), std::move(bar)},
+                          mz.value,
+                          intensity.value,
+                          ion});
 }
 
 unsigned CResultTable::GetItemState(int row) const

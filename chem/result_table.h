@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chem/number_text.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -45,13 +47,19 @@ public:
     double Mz(int row) const { return m_rows[row].mz; }
     double Intensity(int row) const { return m_rows[row].intensity; }
     const RowIon& Ion(int row) const { return m_rows[row].ion; }
+    // Sets the m/z or intensity cell to a text formed with its number.
+    void SetItemNumber(int row, int column, FixedText&& cell);
     void AppendItemText(int row, int column, const std::string& text);
     bool DeleteItem(int row);
     // Removes every row whose mark is set, keeping the order of the others.
     void DeleteMarkedItems(const std::vector<char>& marked);
     void DeleteAllItems() { m_rows.clear(); }
-    // Appends rows of one ion.
+    // Appends rows of one ion, reading the numbers from the cells.
     void AppendRows(std::vector<Row>&& rows, const RowIon& ion = {});
+    // Appends a row of an ion whose m/z and intensity cells were formed with
+    // their numbers (FormatFixedRead).
+    void AppendFormedRow(std::string&& label, FixedText&& mz, FixedText&& intensity, std::string&& bar,
+                         const RowIon& ion);
 
     unsigned GetItemState(int row) const;
     void SetItemState(int row, unsigned state);

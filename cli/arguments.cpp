@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -97,30 +98,34 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
     return ParseArguments(argc, argv, ArgumentsExtension{});
 }
 
-ParsedArguments ParseArguments(int argc, const char* const* argv, const ArgumentsExtension& extension)
-{
-    CliOptions options;
+namespace {
+
+// The option words kept as typed until the whole line is parsed.
+struct OptionWords {
     std::string adducts;
     std::string charge;
     std::string format = "report";
+    std::string sort;
     bool negative = false;
+};
 
-    CLI::App app(Description(extension), extension.program);
-    app.footer(kFooter);
-    app.set_version_flag("--version", quorvel::VersionLine(extension.program), "Print the version and exit");
+// The options both programs share, bound to options and words.
+void AddCommonOptions(CLI::App& app, CliOptions& options, OptionWords& words)
+{
     auto* positive = app.add_flag("--positive", options.positive,
                                   "Positive ions (" + AdductNames(", ", AdductPolarity::kPositive) + ")");
-    auto* negativeFlag = app.add_flag(
-        "--negative", negative, "Negative ions (" + AdductNames(", ", AdductPolarity::kNegative) + "); the default");
+    auto* negativeFlag =
+        app.add_flag("--negative", words.negative,
+                     "Negative ions (" + AdductNames(", ", AdductPolarity::kNegative) + "); the default");
     positive->excludes(negativeFlag);
-    app.add_option("--adducts", adducts, "Comma list of " + AdductNames(",") + " (default: none)");
+    app.add_option("--adducts", words.adducts, "Comma list of " + AdductNames(",") + " (default: none)");
     app.add_option("--other", options.otherFormula, "Other adduct formula (default D)");
-    app.add_option("--charge", charge, "Charge range FROM[:TO], each at most 3 characters (default 1)");
+    app.add_option("--charge", words.charge, "Charge range FROM[:TO], each at most 3 characters (default 1)");
     app.add_option("--limit", options.limit, "Intensity limit text, at most 28 characters (default 0.000001)");
     app.add_flag("--dimer", options.dimer, "Show Dimer");
     app.add_flag("--trimer", options.trimer, "Show Trimer");
     app.add_flag("--keep", options.keep, "Calculate every FORMULA after the first with Keep ions set");
-    app.add_option("--format", format, "report | model | tsv | json (default report)");
+    app.add_option("--format", words.format, "report | model | tsv | json (default report)");
     app.add_flag("--each", options.each, "Write the output after every run, not only after the last");
     app.add_option("--from", options.fromFile, "Read further formulas from FILE, one per line (- = standard input)");
     app.add_option("-o,--output", options.outputFile, "Write to FILE instead of standard output");
@@ -129,8 +134,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
     app.add_flag("--strict", options.strict,
                  "A symbol or character the formula reader would ignore (Xx in C6H6Xx) is an error:\n"
                  "Formula Error: Unknown symbol Xx, and no rows for that formula");
-    std::string sort;
-    app.add_option("--sort", sort,
+    app.add_option("--sort", words.sort,
                    "Sort the result list as a column header click does: adduct, mz, intensity or pattern,\n"
                    "with :desc for descending (mz:desc)");
     app.add_option("-j,--jobs", options.jobs,
@@ -138,11 +142,62 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
                    "Ignored with --keep, whose runs depend on each other")
         ->check(CLI::Range(0u, kMaxJobs));
     app.add_option("FORMULA", options.formulas, "Formulas, one run each");
+}
+
+// "report" -> OutputFormat::Report, and so on; empty for any other word.
+std::optional<OutputFormat> ReadFormat(const std::string& word)
+{
+    if (word == "report")
+        return OutputFormat::Report;
+    if (word == "model")
+        return OutputFormat::Model;
+    if (word == "tsv")
+        return OutputFormat::Tsv;
+    if (word == "json")
+        return OutputFormat::Json;
+    return std::nullopt;
+}
+
+// Reads the words into options; the usage error, or empty.
+std::string ApplyWords(const CLI::App& app, const OptionWords& words, CliOptions& options)
+{
+    std::string error;
+    if (!ApplyAdducts(words.adducts, options, error))
+        return error;
+    if (!words.charge.empty() || app.count("--charge") > 0) {
+        const std::size_t colon = words.charge.find(':');
+        options.chargeFrom = words.charge.substr(0, colon);
+        options.chargeTo = colon == std::string::npos ? options.chargeFrom : words.charge.substr(colon + 1);
+    }
+    error = CheckTextLengths(options);
+    if (error.empty() && app.count("--sort") > 0)
+        error = SetSortKey(words.sort, options);
+    if (!error.empty())
+        return error;
+    const std::optional<OutputFormat> format = ReadFormat(words.format);
+    if (!format)
+        return "--format: choose report, model, tsv or json";
+    options.format = *format;
+    if (options.formulas.empty() && options.fromFile.empty())
+        return "no FORMULA given (run with --help for usage)";
+    return {};
+}
+
+} // namespace
+
+ParsedArguments ParseArguments(int argc, const char* const* argv, const ArgumentsExtension& extension)
+{
+    CliOptions options;
+    OptionWords words;
+    CLI::App app(Description(extension), extension.program);
+    app.footer(kFooter);
+    app.set_version_flag("--version", quorvel::VersionLine(extension.program), "Print the version and exit");
+    AddCommonOptions(app, options, words);
     if (extension.add)
         extension.add(app);
 
-    const std::vector<std::string> words = JoinOptionValues(argc, argv, extension.valueOptions);
-    std::vector<std::string> reversed(words.rbegin(), words.rend());
+    const std::vector<std::string> joined = JoinOptionValues(argc, argv, extension.valueOptions);
+    std::vector<std::string> reversed(joined.rbegin(), joined.rend());
     ParsedArguments result;
     try {
         app.parse(reversed);
@@ -158,46 +213,14 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
         return result;
     }
 
-    const auto usage = [&result, &extension](const std::string& message) {
-        result.exitCode = 2;
-        result.text = extension.program + ": " + message + "\n";
-        return result;
-    };
-
-    std::string error;
-    if (!ApplyAdducts(adducts, options, error))
-        return usage(error);
-
-    if (!charge.empty() || app.count("--charge") > 0) {
-        const std::size_t colon = charge.find(':');
-        options.chargeFrom = charge.substr(0, colon);
-        options.chargeTo = colon == std::string::npos ? options.chargeFrom : charge.substr(colon + 1);
-    }
-    error = CheckTextLengths(options);
-    if (error.empty() && app.count("--sort") > 0)
-        error = SetSortKey(sort, options);
-    if (!error.empty())
-        return usage(error);
-
-    if (format == "report")
-        options.format = OutputFormat::Report;
-    else if (format == "model")
-        options.format = OutputFormat::Model;
-    else if (format == "tsv")
-        options.format = OutputFormat::Tsv;
-    else if (format == "json")
-        options.format = OutputFormat::Json;
-    else
-        return usage("--format: choose report, model, tsv or json");
-
-    if (options.formulas.empty() && options.fromFile.empty())
-        return usage("no FORMULA given (run with --help for usage)");
-    if (extension.check) {
+    std::string error = ApplyWords(app, words, options);
+    if (error.empty() && extension.check)
         error = extension.check(app);
-        if (!error.empty())
-            return usage(error);
+    if (!error.empty()) {
+        result.exitCode = 2;
+        result.text = extension.program + ": " + error + "\n";
+        return result;
     }
-
     options.program = extension.program;
     result.options = std::move(options);
     return result;

@@ -55,4 +55,8 @@ struct SpectrumRect {
     int bottom = 0;
 };
 
+// m_rcSpectrum's left edge once the dialog is shown (its first resize sets it),
+// which pictures and prints also start their m/z axis from.
+constexpr int kShownSpectrumLeft = 5;
+
 } // namespace quorvel

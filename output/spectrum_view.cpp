@@ -82,33 +82,20 @@ void PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CRes
     PaintSpectrum(canvas, rcSpectrum, rows, style, scales, focus);
 }
 
-void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTable& rows, const SpectrumStyle& style,
-                   SpectrumScales& scales, const SpectrumFocus& focus)
+namespace {
+
+// Both axes in the axis pen, then in the caller's pen the intensity ticks
+// every 5 % with labels every 10 %, and "m/z".
+void DrawScreenAxes(CGdiCanvas& canvas, const SpectrumRect& rc, const SpectrumStyle& style)
 {
-    scales.m_dScaleY = 0.0;
-    const int n = rows.GetItemCount();
-    if (n == 0) {
-        return;
-    }
-    const MassRange span = VisibleMassRange(rows, focus.zoom);
-    const int a = span.first;
-    const int b = span.last;
-    const int count = RangeCount(a, b);
     const double L = rc.left;
     const double T = rc.top;
     const double R = rc.right;
     const double B = rc.bottom;
-
-    canvas.SelectFont(CreateFontIndirect(style.logFont));
-    canvas.SetTextColor(ToQColor(style.fontColor));
-    canvas.SetTextAlign(CGdiCanvas::kCenterTop);
     const CanvasPen oldPen = canvas.SelectPen(MakePen(style.penColors[kIon4], style.lineThickness));
-
     const QSize dd = canvas.GetTextExtent("dd");
-
     Line(canvas, L + kAxisInset, B - kAxisInset, L + kAxisInset, T + kAxisInset);
     Line(canvas, L + kAxisInset, B - kAxisInset, R - kMassAxisEndInset, B - kAxisInset);
-
     canvas.SelectPen(oldPen);
 
     const int step = (rc.bottom - rc.top - kIntensityRoom) / 10;
@@ -121,16 +108,14 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
         }
         Text(canvas, L + kIntensityLabelX, y - kIntensityLabelRaise, ItoA(10 * std::int64_t{j}));
     }
-
     Text(canvas, R - dd.width(), B - dd.height(), "m/z");
+}
 
-    // A range past int (masses near its limits) has nothing to scale: the
-    // axes stand, but no peak has a place.
-    const bool haveRange = count > 0;
-    scales.m_dScaleX = haveRange ? (R - L - kMassRoom) / count : 0.0;
-    scales.m_dScaleY = (B - T - kIntensityRoom) * 0.01;
-    const std::int64_t x0 = static_cast<std::int64_t>(a) - 1;
-
+// A tick at every whole m/z from x0 on (every 2nd past 100, every 10th past
+// 200), each labelled where its label clears the one before.
+void DrawScreenMassTicks(CGdiCanvas& canvas, const SpectrumRect& rc, std::int64_t x0, int count, double scaleX)
+{
+    const double B = rc.bottom;
     double labelEnd = 0.0;
     for (int k = 0; k < count; ++k) {
         if (count > 100 && k % 2 != 0) {
@@ -139,7 +124,7 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
         if (count > 200 && k % 10 != 0) {
             continue;
         }
-        const double x = L + kAxisInset + k * scales.m_dScaleX;
+        const double x = rc.left + kAxisInset + k * scaleX;
         Line(canvas, x, B - kAxisInset, x, B - kTickEnd);
         const std::string label = ItoA(x0 + k);
         const QSize extent = canvas.GetTextExtent(label);
@@ -148,6 +133,37 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
             Text(canvas, x, B - kMassLabelTop, label);
         }
     }
+}
+
+} // namespace
+
+void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTable& rows, const SpectrumStyle& style,
+                   SpectrumScales& scales, const SpectrumFocus& focus)
+{
+    scales.m_dScaleY = 0.0;
+    if (rows.GetItemCount() == 0) {
+        return;
+    }
+    const MassRange span = VisibleMassRange(rows, focus.zoom);
+    const int count = RangeCount(span.first, span.last);
+    const double L = rc.left;
+    const double T = rc.top;
+    const double R = rc.right;
+    const double B = rc.bottom;
+
+    canvas.SelectFont(CreateFontIndirect(style.logFont));
+    canvas.SetTextColor(ToQColor(style.fontColor));
+    canvas.SetTextAlign(CGdiCanvas::kCenterTop);
+    const CanvasPen oldPen = canvas.Pen();
+    DrawScreenAxes(canvas, rc, style);
+
+    // A range past int (masses near its limits) has nothing to scale: the
+    // axes stand, but no peak has a place.
+    const bool haveRange = count > 0;
+    scales.m_dScaleX = haveRange ? (R - L - kMassRoom) / count : 0.0;
+    scales.m_dScaleY = (B - T - kIntensityRoom) * 0.01;
+    const std::int64_t x0 = static_cast<std::int64_t>(span.first) - 1;
+    DrawScreenMassTicks(canvas, rc, x0, count, scales.m_dScaleX);
 
     canvas.SelectPen(MakePen(style.penColors[kIon0], style.lineThickness));
     if (haveRange) {

@@ -424,31 +424,10 @@ previous call, as quorvel-cli --keep does for every formula after the first.
 'C6H6+'
 )";
 
-} // namespace
-
-PYBIND11_MODULE(quorvel, m)
+// The result's numbers, rows and messages as read-only properties.
+void DefineResultData(py::class_<Result>& result)
 {
-    m.doc() = kModuleDoc;
-    m.attr("__version__") = quorvel::ProjectVersion();
-    py::register_exception<FormulaError>(m, "FormulaError", PyExc_ValueError).doc() =
-        "A strict calculation met a symbol the formula reader would ignore: "
-        "quorvel.calculate('C6H6Xx', strict=True) raises FormulaError('Unknown symbol Xx')";
-
-    g_mainThread = py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
-    // Runs before the interpreter ends daemon threads: see g_exiting.
-    py::module_::import("atexit").attr("register")(py::cpp_function(&StopRuns, py::name("_stop_runs")));
-
-    py::options signatures;
-    signatures.disable_function_signatures();
-
-    py::class_<Result>(m, "Result", R"(The result of one run.
-
-rows: list of (adduct, mz, intensity, bar) in list order, e.g.
-      ('C6H6+H', 79.054775, 100.0, '*****...'); mz, intensity: the numbers as
-      NumPy arrays; messages: list of (caption, text), e.g. ('Formula Error',
-      'Bad Formula'); diagnostics: (code, caption, text), e.g. ('bad_formula',
-      'Formula Error', 'Bad Formula'); formula: as typed; plain_formula: the
-      expanded formula (C6H5CH3 -> C7H8). Results pickle.)")
+    result
         .def_property_readonly("rows", &Result::Rows,
                                "rows -> list[tuple[str, float, float, str]]\n\n"
                                "Rows (adduct, mz, intensity, bar), one list made once: r.rows[0][1] -> 79.054775")
@@ -471,7 +450,13 @@ rows: list of (adduct, mz, intensity, bar) in list order, e.g.
             "plain_formula -> str\n\nThe plain formula of the run: 'C6H5CH3' -> 'C7H8'")
         .def_property_readonly(
             "cancelled", [](const Result& r) { return r.Data().cancelled; },
-            "cancelled -> bool\n\nTrue when the run was stopped before its end")
+            "cancelled -> bool\n\nTrue when the run was stopped before its end");
+}
+
+// The texts the command line writes, and the DataFrame.
+void DefineResultTexts(py::class_<Result>& result)
+{
+    result
         .def(
             "report_text",
             [](const Result& r) {
@@ -498,7 +483,13 @@ rows: list of (adduct, mz, intensity, bar) in list order, e.g.
              "to_pandas() -> pandas.DataFrame\n\n"
              "The rows as a DataFrame: columns adduct, mz, intensity, bar as in rows, and each row's ion:\n"
              "ion ('adduct', 'molecule', 'dimer' or 'trimer'), adduct_name ('H+'; None but for adducts),\n"
-             "charge and pass (the run's passes counted from 0): r.to_pandas().mz.max()")
+             "charge and pass (the run's passes counted from 0): r.to_pandas().mz.max()");
+}
+
+// Pickling through the result's state, and its repr.
+void DefineResultState(py::class_<Result>& result)
+{
+    result
         .def(py::init(&Result::FromState), py::arg("state"),
              "__init__(self, state: tuple)\n\nA result back from the state __reduce__ gives, for pickle")
         // __reduce__ rather than py::pickle: pickle protocols 0 and 1 rebuild
@@ -511,9 +502,10 @@ rows: list of (adduct, mz, intensity, bar) in list order, e.g.
             return "<quorvel.Result " + r.Data().typedFormula + ": " + std::to_string(r.Data().rows.GetItemCount()) +
                    " rows, " + std::to_string(r.Data().diagnostics.size()) + " messages>";
         });
+}
 
-    m.def("calculate", &CalculateOnce, (SignatureText("calculate", false) + "\n--\n" + kCalculateDoc).c_str());
-
+void DefineCalculator(py::module_& m)
+{
     py::class_<Calculator>(m, "Calculator", kCalculatorDoc)
         .def(py::init<>(), "__init__(self)\n\nA calculator with a fresh model: quorvel.Calculator()")
         .def(
@@ -528,4 +520,37 @@ rows: list of (adduct, mz, intensity, bar) in list order, e.g.
              "\n\nOne run on this calculator's model, with the options of quorvel.calculate; keep=True\n"
              "merges into the previous result (Keep ions): c.calculate('C6D6', positive=True, keep=True)")
                 .c_str());
+}
+
+} // namespace
+
+PYBIND11_MODULE(quorvel, m)
+{
+    m.doc() = kModuleDoc;
+    m.attr("__version__") = quorvel::ProjectVersion();
+    py::register_exception<FormulaError>(m, "FormulaError", PyExc_ValueError).doc() =
+        "A strict calculation met a symbol the formula reader would ignore: "
+        "quorvel.calculate('C6H6Xx', strict=True) raises FormulaError('Unknown symbol Xx')";
+
+    g_mainThread = py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
+    // Runs before the interpreter ends daemon threads: see g_exiting.
+    py::module_::import("atexit").attr("register")(py::cpp_function(&StopRuns, py::name("_stop_runs")));
+
+    py::options signatures;
+    signatures.disable_function_signatures();
+
+    py::class_<Result> result(m, "Result", R"(The result of one run.
+
+rows: list of (adduct, mz, intensity, bar) in list order, e.g.
+      ('C6H6+H', 79.054775, 100.0, '*****...'); mz, intensity: the numbers as
+      NumPy arrays; messages: list of (caption, text), e.g. ('Formula Error',
+      'Bad Formula'); diagnostics: (code, caption, text), e.g. ('bad_formula',
+      'Formula Error', 'Bad Formula'); formula: as typed; plain_formula: the
+      expanded formula (C6H5CH3 -> C7H8). Results pickle.)");
+    DefineResultData(result);
+    DefineResultTexts(result);
+    DefineResultState(result);
+
+    m.def("calculate", &CalculateOnce, (SignatureText("calculate", false) + "\n--\n" + kCalculateDoc).c_str());
+    DefineCalculator(m);
 }

@@ -14,8 +14,6 @@ namespace quorvel::render {
 
 namespace {
 
-// m_rcSpectrum's left once the dialog is shown: its first resize sets it.
-constexpr int kShownSpectrumLeft = 5;
 // The list printer sizes columns by their text; an on-screen width only says a column is shown.
 constexpr int kShownColumn = 1;
 

@@ -111,3 +111,32 @@ TEST(NumberText, FastPathsAgreeWithTheRuntime)
         EXPECT_TRUE(std::memcmp(&want, &got, sizeof got) == 0) << text;
     }
 }
+
+TEST(NumberText, FormatFixedReadGivesWhatItsTextReadsBackAs)
+{
+    // The number comes from the digits written, not from reading them; strtod of
+    // printf's text is the independent reference, compared bit for bit.
+    std::mt19937_64 random(29);
+    std::uniform_real_distribution<double> magnitude(-8, 13);
+    std::uniform_int_distribution<int> decimals(0, 9);
+    char expected[512];
+    auto check = [&expected](double value, int d, int width) {
+        std::snprintf(expected, sizeof expected, "%*.*f", width, d, value);
+        const quorvel::FixedText fixed = quorvel::FormatFixedRead(value, d, width);
+        const double want = std::strtod(expected, nullptr);
+        EXPECT_EQ(fixed.text, expected) << value << " " << d;
+        EXPECT_TRUE(std::memcmp(&want, &fixed.value, sizeof want) == 0 || (std::isnan(want) && std::isnan(fixed.value)))
+            << expected << " read as " << fixed.value;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const double value = std::pow(10.0, magnitude(random)) * (i % 3 == 0 ? -1 : 1);
+        // Intensities are floats widened to double, as the pattern holds them.
+        const double widened = i % 5 == 0 ? static_cast<double>(static_cast<float>(value)) : value;
+        check(widened, i % 4 == 0 ? decimals(random) : 6, i % 7 == 0 ? 15 : 0);
+    }
+    for (const double value : {0.0000005, 0.0000015, 12.3456785, 0.5, 2.5, 1e11 + 0.5, -0.0, -1e-9, -4e-7,
+                               999999.9999995, 1e12, 1e20, 1.0 / 0.0, -1.0 / 0.0, std::nan("")}) {
+        for (const int d : {0, 1, 6, 9})
+            check(value, d, 0);
+    }
+}

@@ -7,7 +7,6 @@
 namespace {
 
 // Records the share of the run done at every poll.
-// Records the share of the run done at every poll.
 class PollingModel : public TestModel, quorvel::CalculationObserver {
 public:
     PollingModel() { SetObserver(this); }
@@ -43,7 +42,7 @@ TEST(RunFraction, MovesInsideTheOnlyPassAndNeverGoesBack)
             previous = f;
         }
         EXPECT_TRUE(insidePass) << "the share moves before the first pass ends";
-        EXPECT_DOUBLE_EQ(model.RunFraction(), 1.0);
+        EXPECT_DOUBLE_EQ(model.Progress().Fraction(), 1.0);
     }
 }
 
