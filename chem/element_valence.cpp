@@ -1,9 +1,6 @@
 #include "chem/element_valence.h"
 
-#include "chem/element_table.h"
 #include "chem/monoisotopic_mass.h"
-
-#include <array>
 
 namespace quorvel {
 
@@ -26,7 +23,7 @@ constexpr ValenceRow kValences[] = {
 
 } // namespace
 
-int ElementValence(int element)
+const std::array<int, kElementCount>& ElementValences()
 {
     static const std::array<int, kElementCount> valences = [] {
         std::array<int, kElementCount> v{};
@@ -35,7 +32,12 @@ int ElementValence(int element)
             v.at(static_cast<std::size_t>(*FindElementIndex(row.symbol))) = row.valence;
         return v;
     }();
-    return valences.at(static_cast<std::size_t>(element));
+    return valences;
+}
+
+int ElementValence(int element)
+{
+    return ElementValences().at(static_cast<std::size_t>(element));
 }
 
 } // namespace quorvel

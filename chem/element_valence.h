@@ -1,5 +1,9 @@
 #pragma once
 
+#include "chem/element_table.h"
+
+#include <array>
+
 namespace quorvel {
 
 // The valence the formula rules count an element (an index into
@@ -8,5 +12,8 @@ namespace quorvel {
 // noble gases 0. Elements without one (transition metals, lanthanides,
 // actinides) count 2, which leaves the RDBE unchanged.
 int ElementValence(int element);
+
+// ElementValence of every element, by index: for loops over many formulas.
+const std::array<int, kElementCount>& ElementValences();
 
 } // namespace quorvel

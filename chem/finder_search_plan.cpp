@@ -1,6 +1,7 @@
 #include "chem/finder_search_plan.h"
 
 #include "chem/element_table.h"
+#include "chem/element_valence.h"
 #include "chem/finder_error.h"
 #include "chem/golden_rule_tables.h"
 #include "chem/monoisotopic_mass.h"
@@ -73,6 +74,40 @@ void OrderSlots(SearchPlan& plan)
     std::iota(plan.slotsByElement.begin(), plan.slotsByElement.end(), std::size_t{0});
     std::sort(plan.slotsByElement.begin(), plan.slotsByElement.end(),
               [&](std::size_t a, std::size_t b) { return plan.slots[a].element < plan.slots[b].element; });
+    std::vector<int> elements;
+    for (const std::size_t slot : plan.slotsByElement)
+        elements.push_back(plan.slots[slot].element);
+    for (const bool withCarbon : {true, false}) {
+        std::vector<std::size_t>& places = withCarbon ? plan.hillWithCarbon : plan.hillWithoutCarbon;
+        for (const int element : HillOrder(elements, withCarbon))
+            places.push_back(
+                static_cast<std::size_t>(std::find(elements.begin(), elements.end(), element) - elements.begin()));
+    }
+}
+
+// Twice the RDBE of slot 0's atoms is at least twice the lower bound: each
+// atom of valence v < 2 takes 2 - v from what the other slots give.
+int RdbeBound(const SearchPlan& plan, std::span<const int> counts, double rdbeMin)
+{
+    const SearchSlot& bottom = plan.slots[0];
+    long long twiceRdbe = 2 + static_cast<long long>(bottom.minCount) * (bottom.valence - 2);
+    for (std::size_t i = 1; i < plan.slots.size(); ++i)
+        twiceRdbe += static_cast<long long>(counts[i] + plan.slots[i].minCount) * (plan.slots[i].valence - 2);
+    const double bound = std::floor((static_cast<double>(twiceRdbe) - 2.0 * rdbeMin) / (2 - bottom.valence));
+    return static_cast<int>(std::clamp(bound, -1.0, static_cast<double>(kMaxRangeCount)));
+}
+
+// Enforced ratios need carbon: a formula without fails them.
+bool WithCarbon(std::vector<ElementRange>& ranges, const RuleSettings& rules)
+{
+    if (!Enforced(rules, FormulaRule::kElementRatios))
+        return true;
+    const int carbon = *FindElementIndex("C");
+    auto range = std::find_if(ranges.begin(), ranges.end(), [&](const ElementRange& r) { return r.element == carbon; });
+    if (range == ranges.end() || range->maxCount == 0)
+        return false;
+    range->minCount = std::max(range->minCount, 1);
+    return true;
 }
 
 } // namespace
@@ -89,6 +124,8 @@ int SearchPlan::MaxCount(int slot, std::span<const int> counts, const RuleSettin
 {
     const SearchSlot& s = slots[static_cast<std::size_t>(slot)];
     int most = s.maxCount;
+    if (slot == 0 && s.valence < 2 && Enforced(rules, FormulaRule::kRdbeRange))
+        most = std::min(most, RdbeBound(*this, counts, rules.rdbeMin));
     if (s.ratio && carbonSlot > slot && Enforced(rules, FormulaRule::kElementRatios)) {
         const auto carbonIndex = static_cast<std::size_t>(carbonSlot);
         const int carbons = counts[carbonIndex] + slots[carbonIndex].minCount;
@@ -101,7 +138,9 @@ int SearchPlan::MaxCount(int slot, std::span<const int> counts, const RuleSettin
 SearchPlan PlanSearch(const std::vector<ElementRange>& ranges, const IonTarget& target, const RuleSettings& rules,
                       double neutralLow, double neutralHigh)
 {
-    const std::vector<ElementRange> needed = WithRemovedAtoms(ranges, target);
+    std::vector<ElementRange> needed = WithRemovedAtoms(ranges, target);
+    if (!WithCarbon(needed, rules))
+        return {};
     SearchPlan plan;
     double minimumMass = 0.0;
     for (const ElementRange& range : needed)
@@ -117,6 +156,7 @@ SearchPlan PlanSearch(const std::vector<ElementRange>& ranges, const IonTarget& 
         slot.minCount = range.minCount;
         slot.maxCount = SlotMaxCount(range, slot.mass, plan.high, rules, neutralLow, neutralHigh);
         slot.ratio = CarbonRatioLimit(range.element, rules.ratioRange);
+        slot.valence = ElementValence(range.element);
         if (slot.maxCount < 0)
             return {};
         plan.slots.push_back(slot);

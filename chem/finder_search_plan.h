@@ -20,6 +20,7 @@ struct SearchSlot {
     // count rule allow no more.
     int maxCount = 0;
     std::optional<CarbonRatio> ratio;
+    int valence = 0;
 };
 
 // The elements in decomposition order and the window to decompose.
@@ -30,6 +31,9 @@ struct SearchPlan {
     std::vector<SearchSlot> slots;
     // Slot numbers in kElementTable order: masses are added in that order.
     std::vector<std::size_t> slotsByElement;
+    // Places in slotsByElement in Hill order, for formulas with carbon and without.
+    std::vector<std::size_t> hillWithCarbon;
+    std::vector<std::size_t> hillWithoutCarbon;
     int carbonSlot = -1;
     // M less the minimum atoms' mass, in u.
     double low = 0.0;
@@ -37,14 +41,16 @@ struct SearchPlan {
 
     std::vector<double> SlotMasses() const;
     // The most atoms slot may take above its minimum, given counts of the
-    // slots above it: with ratios enforced, N at most 1.3 C (common range).
+    // slots above it: with ratios enforced, N at most 1.3 C (common range);
+    // with the RDBE range enforced, slot 0 of valence below 2 (H) no more
+    // than keep the RDBE at its lower bound.
     int MaxCount(int slot, std::span<const int> counts, const RuleSettings& rules) const;
 };
 
 // The plan of a search of neutral masses [neutralLow, neutralHigh]; no slots
 // when no formula can fit. A removal adduct (-H) raises the removed
-// element's minimum to the atoms it takes; throws FinderError when the
-// ranges cannot have them.
+// element's minimum to the atoms it takes (throws FinderError when the
+// ranges cannot have them); enforced ratios raise carbon's to 1.
 SearchPlan PlanSearch(const std::vector<ElementRange>& ranges, const IonTarget& target, const RuleSettings& rules,
                       double neutralLow, double neutralHigh);
 

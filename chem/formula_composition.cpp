@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
+#include <numeric>
 
 namespace quorvel {
 
@@ -70,39 +72,79 @@ Composition ParsePlainFormula(std::string_view text)
 
 Composition Normalized(std::span<const ElementCount> atoms)
 {
-    std::array<int, kElementCount> counts{};
-    for (const ElementCount& atom : atoms)
-        counts.at(static_cast<std::size_t>(atom.element)) += atom.count;
+    Composition sorted(atoms.begin(), atoms.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const ElementCount& a, const ElementCount& b) { return a.element < b.element; });
     Composition result;
-    for (int e = 0; e < kElementCount; ++e) {
-        if (counts[static_cast<std::size_t>(e)] != 0)
-            result.push_back({e, counts[static_cast<std::size_t>(e)]});
+    result.reserve(sorted.size());
+    for (const ElementCount& atom : sorted) {
+        if (!result.empty() && result.back().element == atom.element)
+            result.back().count += atom.count;
+        else
+            result.push_back(atom);
+        if (result.back().count == 0)
+            result.pop_back();
     }
     return result;
 }
 
+namespace {
+
+// Each element's place in Hill order without carbon: alphabetical by symbol.
+const std::array<int, kElementCount>& AlphabeticalRank()
+{
+    static const std::array<int, kElementCount> rank = [] {
+        std::array<int, kElementCount> order{};
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [](int a, int b) { return std::strcmp(kElementTable[a].symbol, kElementTable[b].symbol) < 0; });
+        std::array<int, kElementCount> r{};
+        for (int i = 0; i < kElementCount; ++i)
+            r.at(static_cast<std::size_t>(order.at(static_cast<std::size_t>(i)))) = i;
+        return r;
+    }();
+    return rank;
+}
+
+} // namespace
+
+std::vector<int> HillOrder(std::vector<int> elements, bool withCarbon)
+{
+    static const int carbon = *FindElementIndex("C");
+    static const int hydrogen = *FindElementIndex("H");
+    const std::array<int, kElementCount>& alphabetical = AlphabeticalRank();
+    auto rank = [&](int element) {
+        if (withCarbon && (element == carbon || element == hydrogen))
+            return element == carbon ? -2 : -1;
+        return alphabetical.at(static_cast<std::size_t>(element));
+    };
+    std::sort(elements.begin(), elements.end(), [&](int a, int b) { return rank(a) < rank(b); });
+    return elements;
+}
+
+void AppendAtoms(std::string& text, int element, int count)
+{
+    if (count == 0)
+        return;
+    // A symbol of at most 2 letters and a count of at most 10 digits.
+    std::array<char, 16> buffer{};
+    const char* symbol = kElementTable[element].symbol;
+    char* end = std::copy(symbol, symbol + std::strlen(symbol), buffer.data());
+    if (count != 1)
+        end = std::to_chars(end, buffer.data() + buffer.size(), count).ptr;
+    text.append(buffer.data(), end);
+}
+
 std::string HillFormula(std::span<const ElementCount> atoms)
 {
-    Composition order = Normalized(atoms);
-    const int carbon = *FindElementIndex("C");
-    const int hydrogen = *FindElementIndex("H");
-    const bool hasCarbon = CountOf(order, carbon) > 0;
-    auto rank = [&](const ElementCount& a) {
-        if (hasCarbon && a.element == carbon)
-            return 0;
-        return hasCarbon && a.element == hydrogen ? 1 : 2;
-    };
-    std::sort(order.begin(), order.end(), [&](const ElementCount& a, const ElementCount& b) {
-        if (rank(a) != rank(b))
-            return rank(a) < rank(b);
-        return std::strcmp(kElementTable[a.element].symbol, kElementTable[b.element].symbol) < 0;
-    });
+    static const int carbon = *FindElementIndex("C");
+    const Composition normalized = Normalized(atoms);
+    std::vector<int> elements;
+    for (const ElementCount& atom : normalized)
+        elements.push_back(atom.element);
     std::string text;
-    for (const ElementCount& atom : order) {
-        text += kElementTable[atom.element].symbol;
-        if (atom.count != 1)
-            text += std::to_string(atom.count);
-    }
+    for (const int element : HillOrder(elements, CountOf(normalized, carbon) > 0))
+        AppendAtoms(text, element, CountOf(normalized, element));
     return text;
 }
 

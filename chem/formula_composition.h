@@ -31,6 +31,15 @@ Composition Normalized(std::span<const ElementCount> atoms);
 // carbon all alphabetically. {C 8, H 10, N 4, O 2} -> "C8H10N4O2"; {H 1, Cl 1} -> "ClH".
 std::string HillFormula(std::span<const ElementCount> atoms);
 
+// Elements (indices into kElementTable) in Hill order: with carbon C, H,
+// then the rest alphabetically; without, all alphabetically: {H, N, Cl, C}
+// -> {C, H, Cl, N}; without carbon {H, Cl} -> {Cl, H}.
+std::vector<int> HillOrder(std::vector<int> elements, bool withCarbon);
+
+// Appends an element and its count as a formula writes them: (Cl, 2) "Cl2",
+// (N, 1) "N", (O, 0) nothing.
+void AppendAtoms(std::string& text, int element, int count);
+
 // The sum of monoisotopic masses, added in kElementTable order: H2O -> 18.010564684.
 double CompositionMass(std::span<const ElementCount> atoms);
 

@@ -9,10 +9,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace quorvel {
 
 namespace {
+
+// Room for most formula texts at once.
+constexpr std::size_t kFormulaReserve = 32;
 
 // The cancel check is asked once per this many steps.
 constexpr std::int64_t kCancelPollSteps = 4096;
@@ -50,13 +54,16 @@ public:
         const double errorMz = m_target.mz - mz;
         const double error =
             m_target.toleranceUnit == ToleranceUnit::kPpm ? errorMz / m_target.mz * 1e6 : errorMz * 1e3;
-        if (std::abs(error) > m_target.tolerance || !PassesEnforced(mass))
+        if (std::abs(error) > m_target.tolerance)
+            return true;
+        const RuleSet passed = CheckRules(m_atoms, mass, m_request.rules);
+        if ((m_request.rules.enabled & ~passed) != 0)
             return true;
         if (static_cast<int>(m_found.size()) == m_request.maxCandidates) {
             m_stop = SearchStop::kCandidateLimit;
             return false;
         }
-        m_found.push_back(MakeCandidate(mass, mz, errorMz));
+        m_found.push_back(MakeCandidate(mass, mz, errorMz, passed));
         return true;
     }
 
@@ -79,27 +86,28 @@ private:
         return true;
     }
 
-    bool PassesEnforced(double mass) const
+    FormulaCandidate MakeCandidate(double mass, double mz, double errorMz, RuleSet passed) const
     {
-        for (const FormulaRuleInfo& info : kFormulaRules) {
-            if ((m_request.rules.enabled & RuleBit(info.rule)) != 0 &&
-                !PassesRule(info.rule, m_atoms, mass, m_request.rules))
-                return false;
-        }
-        return true;
-    }
-
-    FormulaCandidate MakeCandidate(double mass, double mz, double errorMz) const
-    {
+        static const int carbon = *FindElementIndex("C");
         FormulaCandidate candidate;
-        candidate.atoms = Normalized(m_atoms);
-        candidate.formula = HillFormula(candidate.atoms);
+        candidate.atoms.reserve(static_cast<std::size_t>(
+            std::count_if(m_atoms.begin(), m_atoms.end(), [](const ElementCount& atom) { return atom.count != 0; })));
+        candidate.formula.reserve(kFormulaReserve);
+        bool withCarbon = false;
+        for (const ElementCount& atom : m_atoms) {
+            if (atom.count == 0)
+                continue;
+            candidate.atoms.push_back(atom);
+            withCarbon = withCarbon || atom.element == carbon;
+        }
+        for (const std::size_t place : withCarbon ? m_plan.hillWithCarbon : m_plan.hillWithoutCarbon)
+            AppendAtoms(candidate.formula, m_atoms[place].element, m_atoms[place].count);
         candidate.neutralMass = mass;
         candidate.mz = mz;
         candidate.errorPpm = errorMz / m_target.mz * 1e6;
         candidate.errorMilliDalton = errorMz * 1e3;
         candidate.rdbe = Rdbe(candidate.atoms);
-        candidate.passed = CheckRules(candidate.atoms, mass, m_request.rules);
+        candidate.passed = passed;
         return candidate;
     }
 
@@ -149,15 +157,32 @@ FinderResult FindFormulas(const FinderRequest& request, const std::function<bool
     return result;
 }
 
+// Sorts keys, not the candidates themselves, then moves each once.
 void RankCandidates(std::vector<FormulaCandidate>& candidates, CandidateOrder order)
 {
-    std::sort(candidates.begin(), candidates.end(), [order](const FormulaCandidate& a, const FormulaCandidate& b) {
-        if (order == CandidateOrder::kScore && a.score != b.score)
-            return a.score > b.score;
-        if (std::abs(a.errorPpm) != std::abs(b.errorPpm))
-            return std::abs(a.errorPpm) < std::abs(b.errorPpm);
-        return a.formula < b.formula;
+    struct Key {
+        double first;
+        double second;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const double error = std::abs(candidates[i].errorPpm);
+        keys.push_back(order == CandidateOrder::kScore ? Key{-candidates[i].score, error, i} : Key{error, 0.0, i});
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (a.second != b.second)
+            return a.second < b.second;
+        return candidates[a.index].formula < candidates[b.index].formula;
     });
+    std::vector<FormulaCandidate> ranked;
+    ranked.reserve(candidates.size());
+    for (const Key& key : keys)
+        ranked.push_back(std::move(candidates[key.index]));
+    candidates = std::move(ranked);
 }
 
 } // namespace quorvel

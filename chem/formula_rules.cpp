@@ -30,40 +30,50 @@ bool PassesCounts(std::span<const ElementCount> atoms, double neutralMass)
     });
 }
 
-// Senior: (i) an even sum of valences, (ii) at least twice the largest
-// valence, (iii) at least twice the atoms less one.
-bool PassesSenior(std::span<const ElementCount> atoms)
-{
-    long long sum = 0;
+// What the valence rules read of a formula, gathered in one pass.
+struct FormulaTally {
+    long long valenceSum = 0;
     long long atomCount = 0;
-    int largest = 0;
+    int largestValence = 0;
+    // Twice the RDBE, in whole numbers.
+    long long twiceRdbe = 2;
+    long long nominalMass = 0;
+    int carbons = 0;
+    int hydrogens = 0;
+    int nitrogens = 0;
+};
+
+FormulaTally Tally(std::span<const ElementCount> atoms)
+{
+    static const int carbon = *FindElementIndex("C");
+    static const int hydrogen = *FindElementIndex("H");
+    static const int nitrogen = *FindElementIndex("N");
+    const std::array<int, kElementCount>& valences = ElementValences();
+    const std::array<int, kElementCount>& nominalMasses = NominalMasses();
+    FormulaTally tally;
     for (const ElementCount& atom : atoms) {
         if (atom.count == 0)
             continue;
-        const int valence = ElementValence(atom.element);
-        sum += static_cast<long long>(valence) * atom.count;
-        atomCount += atom.count;
-        largest = std::max(largest, valence);
+        const auto element = static_cast<std::size_t>(atom.element);
+        const int valence = valences.at(element);
+        tally.valenceSum += static_cast<long long>(valence) * atom.count;
+        tally.atomCount += atom.count;
+        tally.largestValence = std::max(tally.largestValence, valence);
+        tally.twiceRdbe += static_cast<long long>(atom.count) * (valence - 2);
+        tally.nominalMass += static_cast<long long>(atom.count) * nominalMasses.at(element);
+        tally.carbons += atom.element == carbon ? atom.count : 0;
+        tally.hydrogens += atom.element == hydrogen ? atom.count : 0;
+        tally.nitrogens += atom.element == nitrogen ? atom.count : 0;
     }
-    return sum % 2 == 0 && sum >= 2LL * largest && sum >= 2 * (atomCount - 1);
+    return tally;
 }
 
-// Twice the RDBE, in whole numbers.
-long long TwiceRdbe(std::span<const ElementCount> atoms)
+// Senior: (i) an even sum of valences, (ii) at least twice the largest
+// valence, (iii) at least twice the atoms less one.
+bool PassesSenior(const FormulaTally& tally)
 {
-    long long twice = 2;
-    for (const ElementCount& atom : atoms)
-        twice += static_cast<long long>(atom.count) * (ElementValence(atom.element) - 2);
-    return twice;
-}
-
-bool PassesNitrogenRule(std::span<const ElementCount> atoms)
-{
-    static const int nitrogen = *FindElementIndex("N");
-    long long nominal = 0;
-    for (const ElementCount& atom : atoms)
-        nominal += static_cast<long long>(atom.count) * NominalMass(atom.element);
-    return nominal % 2 == CountOf(atoms, nitrogen) % 2;
+    return tally.valenceSum % 2 == 0 && tally.valenceSum >= 2LL * tally.largestValence &&
+           tally.valenceSum >= 2 * (tally.atomCount - 1);
 }
 
 bool WithinRatio(int count, int carbon, const CarbonRatio& ratio)
@@ -72,19 +82,37 @@ bool WithinRatio(int count, int carbon, const CarbonRatio& ratio)
 }
 
 // A formula without carbon has no ratios to C and fails.
-bool PassesRatios(std::span<const ElementCount> atoms, RatioRange range)
+bool PassesRatios(std::span<const ElementCount> atoms, const FormulaTally& tally, RatioRange range)
 {
-    static const int carbon = *FindElementIndex("C");
     static const int hydrogen = *FindElementIndex("H");
-    const int carbons = CountOf(atoms, carbon);
-    if (carbons == 0)
-        return false;
-    if (!WithinRatio(CountOf(atoms, hydrogen), carbons, *CarbonRatioLimit(hydrogen, range)))
+    if (tally.carbons == 0 || !WithinRatio(tally.hydrogens, tally.carbons, *CarbonRatioLimit(hydrogen, range)))
         return false;
     return std::all_of(atoms.begin(), atoms.end(), [&](const ElementCount& atom) {
         const std::optional<CarbonRatio> ratio = CarbonRatioLimit(atom.element, range);
-        return !ratio || WithinRatio(atom.count, carbons, *ratio);
+        return !ratio || WithinRatio(atom.count, tally.carbons, *ratio);
     });
+}
+
+bool Passes(FormulaRule rule, std::span<const ElementCount> atoms, const FormulaTally& tally, double neutralMass,
+            const RuleSettings& settings)
+{
+    switch (rule) {
+    case FormulaRule::kElementCounts:
+        return PassesCounts(atoms, neutralMass);
+    case FormulaRule::kLewisSenior:
+        return PassesSenior(tally);
+    case FormulaRule::kRdbeRange: {
+        const double rdbe = static_cast<double>(tally.twiceRdbe) / 2.0;
+        return rdbe >= settings.rdbeMin && rdbe <= settings.rdbeMax;
+    }
+    case FormulaRule::kRdbeInteger:
+        return tally.twiceRdbe % 2 == 0;
+    case FormulaRule::kNitrogenRule:
+        return tally.nominalMass % 2 == tally.nitrogens % 2;
+    case FormulaRule::kElementRatios:
+        return PassesRatios(atoms, tally, settings.ratioRange);
+    }
+    return false;
 }
 
 } // namespace
@@ -127,35 +155,20 @@ std::string RuleKeys(RuleSet rules)
 
 double Rdbe(std::span<const ElementCount> atoms)
 {
-    return static_cast<double>(TwiceRdbe(atoms)) / 2.0;
+    return static_cast<double>(Tally(atoms).twiceRdbe) / 2.0;
 }
 
 bool PassesRule(FormulaRule rule, std::span<const ElementCount> atoms, double neutralMass, const RuleSettings& settings)
 {
-    switch (rule) {
-    case FormulaRule::kElementCounts:
-        return PassesCounts(atoms, neutralMass);
-    case FormulaRule::kLewisSenior:
-        return PassesSenior(atoms);
-    case FormulaRule::kRdbeRange: {
-        const double rdbe = Rdbe(atoms);
-        return rdbe >= settings.rdbeMin && rdbe <= settings.rdbeMax;
-    }
-    case FormulaRule::kRdbeInteger:
-        return TwiceRdbe(atoms) % 2 == 0;
-    case FormulaRule::kNitrogenRule:
-        return PassesNitrogenRule(atoms);
-    case FormulaRule::kElementRatios:
-        return PassesRatios(atoms, settings.ratioRange);
-    }
-    return false;
+    return Passes(rule, atoms, Tally(atoms), neutralMass, settings);
 }
 
 RuleSet CheckRules(std::span<const ElementCount> atoms, double neutralMass, const RuleSettings& settings)
 {
+    const FormulaTally tally = Tally(atoms);
     RuleSet passed = kNoRules;
     for (const FormulaRuleInfo& info : kFormulaRules) {
-        if (PassesRule(info.rule, atoms, neutralMass, settings))
+        if (Passes(info.rule, atoms, tally, neutralMass, settings))
             passed |= RuleBit(info.rule);
     }
     return passed;

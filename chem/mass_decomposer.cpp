@@ -12,7 +12,8 @@ namespace quorvel {
 
 namespace {
 
-constexpr std::int64_t kUnreachable = std::numeric_limits<std::int64_t>::max();
+// Far above any whole mass, with room to add and subtract one.
+constexpr std::int64_t kUnreachable = std::numeric_limits<std::int64_t>::max() / 4;
 constexpr double kMinSlotMass = 0.5;
 
 } // namespace
@@ -88,42 +89,83 @@ std::int64_t CMassDecomposer::IntegerHigh(double high) const
     return static_cast<std::int64_t>(std::ceil(high * (m_blowup - m_errorLow)));
 }
 
+// The smallest m + j over 0 <= j < length such that m - j is a whole mass of
+// residue r - j the slots up to each column can make: a mass of [m - length + 1, m]
+// is decomposable if and only if the entry of m's residue is at most m
+// (Duehrkop et al. 2013). A sliding minimum of N[s] - s over the residues
+// unrolled, one pass per column.
+std::vector<std::int64_t> CMassDecomposer::WindowTable(std::int64_t length) const
+{
+    struct Candidate {
+        std::int64_t s;
+        std::int64_t value;
+    };
+    const std::int64_t window = std::min(length, m_residues);
+    const auto rows = static_cast<std::size_t>(m_residues);
+    std::vector<std::int64_t> table(m_table.size());
+    std::vector<Candidate> queue(rows + static_cast<std::size_t>(window));
+    for (std::size_t slot = 0; slot < m_integerMasses.size(); ++slot) {
+        const std::int64_t* column = m_table.data() + slot * rows;
+        std::int64_t* out = table.data() + slot * rows;
+        std::size_t head = 0;
+        std::size_t tail = 0;
+        std::int64_t residue = m_residues - window + 1;
+        if (residue == m_residues)
+            residue = 0;
+        for (std::int64_t s = 1 - window; s < m_residues; ++s) {
+            const std::int64_t value = column[residue] - s;
+            if (++residue == m_residues)
+                residue = 0;
+            while (tail > head && queue[tail - 1].value >= value)
+                --tail;
+            queue[tail++] = {s, value};
+            if (s < 0)
+                continue;
+            while (queue[head].s <= s - window)
+                ++head;
+            out[s] = queue[head].value + s;
+        }
+    }
+    return table;
+}
+
 bool CMassDecomposer::Decompose(double low, double high, DecompositionVisitor& visitor) const
 {
     if (!(high >= 0.0) || !(low <= high))
         return true;
-    const int top = SlotCount() - 1;
-    std::vector<int> counts(m_integerMasses.size(), 0);
-    for (std::int64_t mass = IntegerLow(low); mass <= IntegerHigh(high); ++mass) {
-        if (Smallest(top, mass % m_residues) > mass)
-            continue;
-        if (!Descend(top, mass, counts, visitor))
-            return false;
-    }
-    return true;
+    const std::int64_t top = IntegerHigh(high);
+    const std::vector<std::int64_t> window = WindowTable(top - IntegerLow(low) + 1);
+    RangeSearch search{window, top - IntegerLow(low), std::vector<int>(m_integerMasses.size(), 0), visitor};
+    const int last = SlotCount() - 1;
+    if (Entry(window, last, top % m_residues) > top)
+        return true;
+    return Descend(last, top, search);
 }
 
-// Tries every count of slot whose remainder the slots below can still make.
-bool CMassDecomposer::Descend(int slot, std::int64_t mass, std::vector<int>& counts,
-                              DecompositionVisitor& visitor) const
+// Tries every count of slot for which the slots below can still make some
+// mass of [high - width, high] minus its atoms.
+bool CMassDecomposer::Descend(int slot, std::int64_t high, RangeSearch& search) const
 {
-    const int most = visitor.MaxCount(slot, counts);
+    const int most = search.visitor.MaxCount(slot, search.counts);
     if (most == DecompositionVisitor::kStopSearch)
         return false;
     if (slot == 0) {
-        const std::int64_t count = mass / m_residues;
-        if (mass % m_residues != 0 || count > most)
-            return true;
-        counts[0] = static_cast<int>(count);
-        return visitor.Visit(counts);
+        const std::int64_t low = std::max<std::int64_t>(high - search.width, 0);
+        const std::int64_t last = std::min<std::int64_t>(high / m_residues, most);
+        for (std::int64_t count = (low + m_residues - 1) / m_residues; count <= last; ++count) {
+            search.counts[0] = static_cast<int>(count);
+            if (!search.visitor.Visit(search.counts))
+                return false;
+        }
+        return true;
     }
     const std::int64_t step = m_integerMasses[static_cast<std::size_t>(slot)];
     const std::int64_t residueStep = step % m_residues;
-    std::int64_t residue = mass % m_residues;
-    for (std::int64_t count = 0, rest = mass; count <= most && rest >= 0; ++count, rest -= step) {
-        if (Smallest(slot - 1, residue) <= rest) {
-            counts[static_cast<std::size_t>(slot)] = static_cast<int>(count);
-            if (!Descend(slot - 1, rest, counts, visitor))
+    std::int64_t residue = high % m_residues;
+    for (std::int64_t count = 0, rest = high; count <= most && rest >= 0; ++count, rest -= step) {
+        if (Entry(search.window, slot - 1, residue) <= rest) {
+            search.counts[static_cast<std::size_t>(slot)] = static_cast<int>(count);
+            if (!Descend(slot - 1, rest, search))
                 return false;
         }
         residue -= residueStep;

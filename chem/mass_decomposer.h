@@ -33,8 +33,12 @@ public:
 // algorithm for the money changing problem", Algorithmica 48, 2007) over
 // masses rounded to whole multiples of a precision, with the rounding error
 // bounded as in Boecker, Letzel, Liptak and Pervukhin, "SIRIUS: decomposing
-// isotope patterns for metabolite identification" (Bioinformatics 25, 2009). Slot 0 is the residue modulus: put the
-// lightest element there to keep the table small. The table is built once; Decompose may run often.
+// isotope patterns for metabolite identification" (Bioinformatics 25, 2009),
+// and the whole interval of masses decomposed in one descent through a table
+// of the interval's width, as in Duehrkop, Ludwig, Meusel and Boecker,
+// "Faster mass decomposition" (WABI 2013). Slot 0 is the residue modulus: put
+// the lightest element there to keep the table small. The table is built
+// once; Decompose may run often.
 class CMassDecomposer {
 public:
     // At most this many residues: a heavier slot 0 coarsens the precision.
@@ -58,14 +62,22 @@ public:
     std::int64_t IntegerHigh(double high) const;
 
 private:
-    bool Descend(int slot, std::int64_t mass, std::vector<int>& counts, DecompositionVisitor& visitor) const;
-    // The smallest whole mass of residue r that slots 0..slot can make.
-    std::int64_t Smallest(int slot, std::int64_t residue) const
-    {
-        return m_table[static_cast<std::size_t>(slot) * static_cast<std::size_t>(m_residues) +
-                       static_cast<std::size_t>(residue)];
-    }
+    // One Decompose run: the window table of its interval and the counts so far.
+    struct RangeSearch {
+        const std::vector<std::int64_t>& window;
+        std::int64_t width;
+        std::vector<int> counts;
+        DecompositionVisitor& visitor;
+    };
+
     void BuildTable();
+    std::vector<std::int64_t> WindowTable(std::int64_t length) const;
+    bool Descend(int slot, std::int64_t high, RangeSearch& search) const;
+    std::int64_t Entry(const std::vector<std::int64_t>& table, int slot, std::int64_t residue) const
+    {
+        return table[static_cast<std::size_t>(slot) * static_cast<std::size_t>(m_residues) +
+                     static_cast<std::size_t>(residue)];
+    }
 
     double m_blowup = 0.0;
     std::vector<std::int64_t> m_integerMasses;
@@ -73,7 +85,9 @@ private:
     double m_errorLow = 0.0;
     double m_errorHigh = 0.0;
     std::int64_t m_residues = 0;
-    // Column by column (one per slot), one row per residue.
+    // The extended residue table, column by column (one per slot), one row
+    // per residue: the smallest whole mass of that residue the slots up to
+    // the column can make.
     std::vector<std::int64_t> m_table;
 };
 

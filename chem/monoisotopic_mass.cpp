@@ -64,4 +64,9 @@ int NominalMass(int element)
     return Table().nominal.at(static_cast<std::size_t>(element));
 }
 
+const std::array<int, kElementCount>& NominalMasses()
+{
+    return Table().nominal;
+}
+
 } // namespace quorvel

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "chem/element_table.h"
+
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -16,5 +19,8 @@ double MonoisotopicMass(int element);
 
 // The mass number of that isotope: C 12, Cl 35, Se 80.
 int NominalMass(int element);
+
+// NominalMass of every element, by index: for loops over many formulas.
+const std::array<int, kElementCount>& NominalMasses();
 
 } // namespace quorvel

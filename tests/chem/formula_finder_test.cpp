@@ -159,37 +159,72 @@ TEST_P(BruteForceTest, WithoutRulesEqualsNestedLoops)
 INSTANTIATE_TEST_SUITE_P(Targets, BruteForceTest, testing::ValuesIn(kBruteCases),
                          [](const testing::TestParamInfo<BruteCase>& info) { return info.param.name; });
 
+struct PruningCase {
+    const char* name;
+    const char* ranges;
+    RuleSet enabled;
+    RatioRange ratios;
+    double rdbeMin;
+    double rdbeMax;
+};
+
+RuleSet AllBut(FormulaRule rule)
+{
+    return kAllRules & ~RuleBit(rule);
+}
+
+// Bare symbols, ranges with minimums, both ratio ranges, RDBE bounds that cut
+// hydrogen (also deuterium, also a negative lower bound), and rules alone.
+const PruningCase kPruningCases[] = {
+    {"AllOpenRanges", "C H N O P S Cl Br", kAllRules, RatioRange::kCommon, 2, 20},
+    {"AllExtendedRatios", "C0-60 H0-90 N0-6 O0-12 P0-2 S0-2 Cl0-2 Br0-1", kAllRules, RatioRange::kExtended, 2, 20},
+    {"AllWithMinimums", "C10-60 H5-90 N1-6 O2-12 S0-2", kAllRules, RatioRange::kCommon, 0, 40},
+    {"NegativeRdbeBound", "C H N O S", AllBut(FormulaRule::kElementRatios), RatioRange::kCommon, -0.5, 12},
+    {"Deuterium", "C D N O S", AllBut(FormulaRule::kElementRatios), RatioRange::kCommon, 3, 30},
+    {"RdbeRangeOnly", "C H N O P S", RuleBit(FormulaRule::kRdbeRange), RatioRange::kCommon, 10, 11},
+    {"RatiosOnly", "C H N O P S", RuleBit(FormulaRule::kElementRatios), RatioRange::kCommon, 0, 40},
+    {"CountsOnly", "C H N O P S", RuleBit(FormulaRule::kElementCounts), RatioRange::kCommon, 0, 40},
+};
+
+void PrintTo(const PruningCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PruningTest : public testing::TestWithParam<PruningCase> {};
+
 // With rules enforced while enumerating, the candidates are exactly the
 // unfiltered ones that pass them afterwards: pruning loses nothing.
-TEST(FormulaFinderRules, PruningKeepsEveryFormulaThatPasses)
+TEST_P(PruningTest, KeepsEveryFormulaThatPasses)
 {
-    for (const RatioRange range : {RatioRange::kCommon, RatioRange::kExtended}) {
-        for (const char* ranges : {"C H N O P S Cl Br", "C0-60 H0-90 N0-6 O0-12 P0-2 S0-2 Cl0-2 Br0-1"}) {
-            FinderRequest request;
-            request.mz = 609.2807;
-            request.adduct = "H+";
-            request.tolerance = 10;
-            request.elements = ranges;
-            request.rules.ratioRange = range;
-            request.rules.rdbeMin = 2;
-            request.rules.rdbeMax = 20;
-            FinderRequest unfiltered = request;
-            unfiltered.rules.enabled = kNoRules;
-            unfiltered.maxCandidates = 1000000;
-            std::set<std::string> expected;
-            for (const FormulaCandidate& candidate : FindFormulas(unfiltered).candidates) {
-                if (CheckRules(candidate.atoms, request.rules) == kAllRules)
-                    expected.insert(candidate.formula);
-            }
-            std::set<std::string> found;
-            for (const FormulaCandidate& candidate : FindFormulas(request).candidates) {
-                found.insert(candidate.formula);
-                EXPECT_EQ(candidate.passed, kAllRules) << candidate.formula;
-            }
-            EXPECT_EQ(found, expected) << ranges;
-            EXPECT_GT(expected.size(), 10U) << ranges;
-        }
+    const PruningCase& c = GetParam();
+    FinderRequest request;
+    request.mz = 609.2807;
+    request.adduct = "H+";
+    request.tolerance = 10;
+    request.elements = c.ranges;
+    request.rules.enabled = c.enabled;
+    request.rules.ratioRange = c.ratios;
+    request.rules.rdbeMin = c.rdbeMin;
+    request.rules.rdbeMax = c.rdbeMax;
+    FinderRequest unfiltered = request;
+    unfiltered.rules.enabled = kNoRules;
+    unfiltered.maxCandidates = 1000000;
+    std::set<std::string> expected;
+    for (const FormulaCandidate& candidate : FindFormulas(unfiltered).candidates) {
+        if ((c.enabled & ~CheckRules(candidate.atoms, request.rules)) == 0)
+            expected.insert(candidate.formula);
     }
+    std::set<std::string> found;
+    for (const FormulaCandidate& candidate : FindFormulas(request).candidates) {
+        found.insert(candidate.formula);
+        EXPECT_EQ(candidate.passed & c.enabled, c.enabled) << candidate.formula;
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_GT(expected.size(), 5U);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rules, PruningTest, testing::ValuesIn(kPruningCases),
+                         [](const testing::TestParamInfo<PruningCase>& info) { return info.param.name; });
 
 } // namespace
