@@ -197,6 +197,8 @@ BENCHMARK_CAPTURE(Finder, rules_1172_open, WithRules(kMz1172, kOpenRanges))->Uni
 BENCHMARK_CAPTURE(BruteForce, rules_1172_open, WithRules(kMz1172, kOpenRanges))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Finder, chnops_608, Unfiltered(kReserpineMass))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BruteForce, chnops_608, Unfiltered(kReserpineMass))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Finder, chnops_608_0, Unfiltered(608.0))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BruteForce, chnops_608_0, Unfiltered(608.0))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Finder, chnops_1172, Unfiltered(1172.0))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BruteForce, chnops_1172, Unfiltered(1172.0))->Unit(benchmark::kMillisecond);
 
