@@ -58,8 +58,9 @@ void CMassDecomposer::BuildTable()
         const std::int64_t residueStep = step % m_residues;
         const std::int64_t cycles = std::gcd(m_residues, step);
         for (std::int64_t p = 0; p < cycles; ++p) {
-            std::int64_t n = kUnreachable;
-            for (std::int64_t q = p; q < m_residues; q += cycles)
+            // Mass 0 makes residue 0: the cycle through it starts there.
+            std::int64_t n = p == 0 ? 0 : kUnreachable;
+            for (std::int64_t q = p; p != 0 && q < m_residues; q += cycles)
                 n = std::min(n, column[q]);
             if (n == kUnreachable)
                 continue;
@@ -102,9 +103,10 @@ std::vector<std::int64_t> CMassDecomposer::WindowTable(std::int64_t length) cons
     };
     const std::int64_t window = std::min(length, m_residues);
     const auto rows = static_cast<std::size_t>(m_residues);
-    std::vector<std::int64_t> table(m_table.size());
+    // The top slot's column is read once, at the start of a run.
+    std::vector<std::int64_t> table(m_table.size() - rows);
     std::vector<Candidate> queue(rows + static_cast<std::size_t>(window));
-    for (std::size_t slot = 0; slot < m_integerMasses.size(); ++slot) {
+    for (std::size_t slot = 0; slot + 1 < m_integerMasses.size(); ++slot) {
         const std::int64_t* column = m_table.data() + slot * rows;
         std::int64_t* out = table.data() + slot * rows;
         std::size_t head = 0;
@@ -137,9 +139,19 @@ bool CMassDecomposer::Decompose(double low, double high, DecompositionVisitor& v
     const std::vector<std::int64_t> window = WindowTable(top - IntegerLow(low) + 1);
     RangeSearch search{window, top - IntegerLow(low), std::vector<int>(m_integerMasses.size(), 0), visitor};
     const int last = SlotCount() - 1;
-    if (Entry(window, last, top % m_residues) > top)
+    if (!Reachable(last, top, search.width))
         return true;
     return Descend(last, top, search);
+}
+
+// Whether the slots up to slot make some whole mass of [high - width, high].
+bool CMassDecomposer::Reachable(int slot, std::int64_t high, std::int64_t width) const
+{
+    for (std::int64_t mass = high; mass >= std::max<std::int64_t>(high - width, 0); --mass) {
+        if (Entry(m_table, slot, mass % m_residues) <= mass)
+            return true;
+    }
+    return false;
 }
 
 // Tries every count of slot for which the slots below can still make some

@@ -72,6 +72,7 @@ private:
 
     void BuildTable();
     std::vector<std::int64_t> WindowTable(std::int64_t length) const;
+    bool Reachable(int slot, std::int64_t high, std::int64_t width) const;
     bool Descend(int slot, std::int64_t high, RangeSearch& search) const;
     std::int64_t Entry(const std::vector<std::int64_t>& table, int slot, std::int64_t residue) const
     {
