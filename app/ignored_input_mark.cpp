@@ -18,6 +18,9 @@ QString IgnoredInputTip(const std::vector<std::string>& ignored)
     for (std::size_t i = 0; i < ignored.size(); ++i) {
         if (i > 0)
             tip += QStringLiteral(", ");
+        // A bracket is read without its partner rather than dropped.
+        if (ignored[i] == "(" || ignored[i] == ")")
+            tip += QStringLiteral("unmatched ");
         tip += QString::fromUtf8(ignored[i].data(), static_cast<qsizetype>(ignored[i].size()));
     }
     return tip;

@@ -79,6 +79,10 @@ void CModelDlg::CreateControls()
         case Kind::Edit: {
             auto* edit = new QLineEdit(this);
             edit->setMaxLength(t.maxLength);
+            if (t.id == model_id::kIntensityLimit)
+                edit->setToolTip(QStringLiteral("Peaks below this share of the strongest are dropped while the pattern "
+                                                "is built, atom by atom,\nso a large limit changes the peaks above it "
+                                                "too (C6H6 at 5: M+2 0.002 instead of 0.194)."));
             widget = edit;
             break;
         }

@@ -27,8 +27,12 @@ void CModel::RunCalculation()
     if (!m_bKeepIons)
         m_listResults.DeleteAllItems();
     if (m_bStrictSymbols && !m_arrIgnored.empty()) {
-        for (const std::string& item : m_arrIgnored)
-            Report(DiagnosticCode::kUnknownSymbol, item);
+        for (const std::string& item : m_arrIgnored) {
+            if (item == "(" || item == ")")
+                Report(DiagnosticCode::kUnbalancedBracket);
+            else
+                Report(DiagnosticCode::kUnknownSymbol, item);
+        }
         if (!m_bKeepIons)
             BuildModelLines();
         return;

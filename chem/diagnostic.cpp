@@ -15,6 +15,8 @@ Diagnostic MakeDiagnostic(DiagnosticCode code, const std::string& item)
         return {code, "MEM Error", "Out of Memory!"};
     case DiagnosticCode::kPatternTooLarge:
         return {code, "MEM Error", "Pattern too large"};
+    case DiagnosticCode::kUnbalancedBracket:
+        return {code, "Formula Error", "Unbalanced bracket"};
     }
     return {code, "Error", item};
 }

@@ -94,8 +94,9 @@ public:
     int m_nPassFirstItem = 0;
     // The formula as typed (after NormalizeFormulaText), before preprocessing.
     std::string m_strTypedFormula;
-    // What the last run's preprocessing dropped, each once in order of
-    // appearance: unknown symbols ("Xx") and stray characters ("?", "€").
+    // What the last run's preprocessing dropped or read without its partner,
+    // each once: first a bracket that nothing closes or opens ("(", ")"), then
+    // in order of appearance unknown symbols ("Xx") and stray characters ("?", "€").
     std::vector<std::string> m_arrIgnored;
 
     // Progress of the current run: passes done and passes planned; a
@@ -240,6 +241,9 @@ private:
     void ScanText(const std::string& text, bool multiplied, std::int64_t multiplier);
     // Records a dropped symbol or character in m_arrIgnored, once.
     void NoteIgnored(const std::string& item);
+    // Records "(" when a "(" is never closed and ")" when one closes nothing,
+    // each once: "CH3)2CO" -> ")", "C6H6(" -> "(", "Mg(OH)2" -> nothing.
+    void NoteUnbalancedBrackets(const std::string& formula);
     void FinishTerm(FormulaTerm& term, bool multiplied, std::int64_t multiplier);
 
     // The mass of a row of charge z as the m/z text is formed from it.

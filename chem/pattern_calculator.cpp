@@ -49,6 +49,12 @@ void CModel::CalculatePattern()
     m_nComposition = 0;
     if (!ParseFormula(text.c_str()))
         return;
+    // A formula of no atoms ("C0", "C0H0") has no pattern: it is not one.
+    if (std::none_of(m_composition, m_composition + m_nComposition,
+                     [](const CompositionEntry& entry) { return entry.count > 0; })) {
+        Report(DiagnosticCode::kBadFormula);
+        return;
+    }
 
     try {
         BuildPattern(threshold);

@@ -69,11 +69,29 @@ void CModel::NoteIgnored(const std::string& item)
         m_arrIgnored.push_back(item);
 }
 
+void CModel::NoteUnbalancedBrackets(const std::string& formula)
+{
+    std::size_t open = 0;
+    for (const char c : formula) {
+        if (c == '(') {
+            ++open;
+        } else if (c == ')') {
+            if (open == 0)
+                NoteIgnored(")");
+            else
+                --open;
+        }
+    }
+    if (open > 0)
+        NoteIgnored("(");
+}
+
 void CModel::PreprocessFormula()
 {
     m_strWork = m_strFormula;
     ClearTerms();
     m_arrIgnored.clear();
+    NoteUnbalancedBrackets(m_strFormula);
     while (!m_strWork.empty() && m_strWork.find('(') != std::string::npos)
         ExpandBracket();
     while (!m_strWork.empty() && m_strWork.find('.') != std::string::npos)

@@ -121,7 +121,9 @@ void AddCommonOptions(CLI::App& app, CliOptions& options, OptionWords& words)
     app.add_option("--adducts", words.adducts, "Comma list of " + AdductNames(",") + " (default: none)");
     app.add_option("--other", options.otherFormula, "Other adduct formula (default D)");
     app.add_option("--charge", words.charge, "Charge range FROM[:TO], each at most 3 characters (default 1)");
-    app.add_option("--limit", options.limit, "Intensity limit text, at most 28 characters (default 0.000001)");
+    app.add_option("--limit", options.limit,
+                   "Intensity limit text, at most 28 characters (default 0.000001); it prunes\n"
+                   "while the pattern is built, so a large limit changes the peaks above it too");
     app.add_flag("--dimer", options.dimer, "Show Dimer");
     app.add_flag("--trimer", options.trimer, "Show Trimer");
     app.add_flag("--keep", options.keep, "Calculate every FORMULA after the first with Keep ions set");
@@ -133,7 +135,8 @@ void AddCommonOptions(CLI::App& app, CliOptions& options, OptionWords& words)
                  "Correct m/z for the electron mass: (M - z*me)/z positive, (M + z*me)/z negative (z >= 1)");
     app.add_flag("--strict", options.strict,
                  "A symbol or character the formula reader would ignore (Xx in C6H6Xx) is an error:\n"
-                 "Formula Error: Unknown symbol Xx, and no rows for that formula");
+                 "Formula Error: Unknown symbol Xx, and no rows for that formula; so is a bracket\n"
+                 "without its partner: Formula Error: Unbalanced bracket");
     app.add_option("--sort", words.sort,
                    "Sort the result list as a column header click does: adduct, mz, intensity or pattern,\n"
                    "with :desc for descending (mz:desc)");

@@ -126,7 +126,8 @@ CalculationResult RunReleased(CCalculator& calculator, std::mutex* lock, const C
     }
     if (options.request.strict) {
         for (const Diagnostic& diagnostic : result.diagnostics) {
-            if (diagnostic.code == DiagnosticCode::kUnknownSymbol)
+            if (diagnostic.code == DiagnosticCode::kUnknownSymbol ||
+                diagnostic.code == DiagnosticCode::kUnbalancedBracket)
                 throw FormulaError(diagnostic.text);
         }
     }
@@ -147,11 +148,13 @@ const char* CodeName(DiagnosticCode code)
         return "out_of_memory";
     case DiagnosticCode::kPatternTooLarge:
         return "pattern_too_large";
+    case DiagnosticCode::kUnbalancedBracket:
+        return "unbalanced_bracket";
     }
     return "unknown";
 }
 
-constexpr int kLastCode = static_cast<int>(DiagnosticCode::kPatternTooLarge);
+constexpr int kLastCode = static_cast<int>(DiagnosticCode::kUnbalancedBracket);
 
 // A row's ion kind as to_pandas names it: kDimer -> "dimer"; kNone -> None.
 py::object KindName(RowIon::Kind kind)

@@ -57,6 +57,13 @@ private slots:
         QVERIFY(dlg.calls.empty());
     }
 
+    void theLimitBoxSaysThatItPrunesWhileBuilding()
+    {
+        CTestModelDlg dlg;
+        dlg.Open();
+        QVERIFY(Edit(dlg, model_id::kIntensityLimit)->toolTip().contains(QStringLiteral("while the pattern is built")));
+    }
+
     void ignoredInputMarksTheFormulaBoxUntilARunIgnoresNothing()
     {
         CTestModelDlg dlg;
@@ -75,6 +82,13 @@ private slots:
         TypeAndCalculate(dlg, QStringLiteral("C6H6Qq"));
         QVERIFY(box->toolTip().contains(QStringLiteral("Qq")));
         QVERIFY(!box->toolTip().contains(QStringLiteral("Xx")));
+
+        // A typo for (CH3)2CO: read as always, its lone bracket named.
+        TypeAndCalculate(dlg, QStringLiteral("CH3)2CO"));
+        QVERIFY(dlg.calls.empty());
+        QCOMPARE(PlainFormula(dlg), QStringLiteral("C2H32O"));
+        QVERIFY(box->styleSheet() != usual);
+        QCOMPARE(box->toolTip(), QStringLiteral("Ignored in the formula: unmatched )"));
 
         TypeAndCalculate(dlg, QStringLiteral("Pro, Gly"));
         QCOMPARE(box->styleSheet(), usual);

@@ -117,10 +117,13 @@ TEST(PatternCalculator, PeaksKeepTheirPlaceOfCreation)
     EXPECT_LT(heavier, lighter);
 }
 
-TEST(PatternCalculator, ZeroCountsGiveNoRowsAndNoMessage)
+TEST(PatternCalculator, ZeroCountsGiveNoRowsAndABadFormula)
 {
-    EXPECT_TRUE(Pattern("C0").empty());
-    EXPECT_TRUE(Pattern("C0H0").empty());
+    for (const char* formula : {"C0", "C0H0"}) {
+        std::vector<std::string> messages;
+        EXPECT_TRUE(Pattern(formula, "0.000001", &messages).empty()) << formula;
+        EXPECT_EQ(messages, std::vector<std::string>({"Formula Error: Bad Formula"})) << formula;
+    }
     EXPECT_EQ(Pattern("C0H").size(), 2u);
 }
 

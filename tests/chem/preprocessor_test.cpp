@@ -175,7 +175,7 @@ TEST(Preprocessor, RecordsWhatItIgnoresWithoutChangingTheResult)
         {"Pro, Gly, Glu", "C12H17N3O5", {}},
         {"-P-V-G-", "C12H19N3O3", {}},
         {"C6H5-", "C6H5", {}},
-        {"((CH3)2", "C2H6", {}},
+        {"((CH3)2", "C2H6", {"("}},
         {"C12H25N2Cl2", "C12H25N2Cl2", {}},
         // nothing recognised: the text goes on whole to the tokenizer
         {"c6h6", "c6h6", {}},

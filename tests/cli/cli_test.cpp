@@ -278,6 +278,8 @@ TEST_F(CliProcess, StrictMakesIgnoredSymbolsFormulaErrors)
         {{"C6H6?Qq"}, "Formula Error: Unknown symbol ?\nFormula Error: Unknown symbol Qq\n", 1, ""},
         {{"C6H6"}, "", 0, "C6H6"},
         {{"Pro, Gly"}, "", 0, "Pro, Gly"},
+        {{"CH3)2CO"}, "Formula Error: Unbalanced bracket\n", 1, ""},
+        {{"(C6H6", "Mg(OH)2"}, "Formula Error: Unbalanced bracket\n", 1, "Mg(OH)2"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--strict", "--positive", "--adducts", "H+", "--format", "tsv", "--each"};
