@@ -81,7 +81,7 @@ std::string Adduct(const py::handle& value, int charge)
 {
     if (value.is_none())
         return charge < 0 ? "-H" : "H+";
-    const std::string name = Text("adduct", value);
+    std::string name = Text("adduct", value);
     if (name == "none")
         return {};
     if (FindAdduct(name) == nullptr)
