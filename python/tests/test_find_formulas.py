@@ -112,3 +112,28 @@ def test_signature_matches_the_stub():
     assert names == [a.arg for a in function.args.args + function.args.kwonlyargs]
     assert names[0] == "mz" and inspect.signature(quorvel.find_formulas).parameters["charge"].kind == \
         inspect.Parameter.KEYWORD_ONLY
+
+
+def test_ctrl_c_stops_a_long_search_with_keyboard_interrupt():
+    import signal
+    import subprocess
+    import sys
+    import time
+    # Every CHNOPS formula within 1000 ppm of 1500 u: minutes of search.
+    child = subprocess.Popen(
+        [sys.executable, "-c",
+         "import quorvel\n"
+         "print('started', flush=True)\n"
+         "quorvel.find_formulas(1500.0, tolerance_ppm=1000, rules='none', max_candidates=10**9)\n"
+         "print('finished', flush=True)\n"],
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    assert child.stdout.readline() == b"started\n"
+    time.sleep(1)
+    child.send_signal(signal.SIGINT)
+    try:
+        out, err = child.communicate(timeout=10)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        pytest.fail("the search went on after SIGINT")
+    assert b"KeyboardInterrupt" in err and b"finished" not in out
+    assert child.returncode != 0
