@@ -14,8 +14,9 @@ namespace quorvel::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kValueOptions = {"--adducts", "--other",  "--charge", "--limit", "--format",
-                                                           "--from",    "--output", "--sort",   "--jobs"};
+constexpr std::array<std::string_view, 14> kValueOptions = {
+    "--adducts", "--other", "--charge", "--limit",     "--format",   "--from",  "--output",
+    "--sort",    "--jobs",  "--adduct", "--tolerance", "--elements", "--rules", "--max"};
 constexpr std::size_t kMaxChargeText = 3;
 constexpr std::size_t kMaxLimitText = 28;
 constexpr unsigned kMaxJobs = 1024;
@@ -95,7 +96,9 @@ const char* kFooter = "Messages of the calculation go to standard error as CAPTI
 
 ParsedArguments ParseArguments(int argc, const char* const* argv)
 {
-    return ParseArguments(argc, argv, ArgumentsExtension{});
+    ArgumentsExtension plain;
+    plain.findFormulas = true;
+    return ParseArguments(argc, argv, plain);
 }
 
 namespace {
@@ -186,6 +189,19 @@ std::string ApplyWords(const CLI::App& app, const OptionWords& words, CliOptions
     return {};
 }
 
+// Reads a --find line's words into options.find; the usage error, or empty.
+std::string ApplyFindMode(const CLI::App& app, const OptionWords& words, const FindWords& findWords,
+                          CliOptions& options)
+{
+    const SharedFindWords shared{words.charge,        words.format,   app.count("--format") > 0,
+                                 options.positive,    words.negative, !options.formulas.empty(),
+                                 options.otherFormula};
+    std::string error = ApplyFindWords(app, findWords, shared, options.find);
+    if (error.empty() && options.find->mzText.empty() && options.fromFile.empty())
+        error = "--find: no m/z given (write --find MZ, or --find --from FILE)";
+    return error;
+}
+
 } // namespace
 
 ParsedArguments ParseArguments(int argc, const char* const* argv, const ArgumentsExtension& extension)
@@ -196,6 +212,9 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
     app.footer(kFooter);
     app.set_version_flag("--version", quorvel::VersionLine(extension.program), "Print the version and exit");
     AddCommonOptions(app, options, words);
+    FindWords findWords;
+    if (extension.findFormulas)
+        AddFindOptions(app, findWords);
     if (extension.add)
         extension.add(app);
 
@@ -216,7 +235,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
         return result;
     }
 
-    std::string error = ApplyWords(app, words, options);
+    std::string error = extension.findFormulas && FindAsked(app) ? ApplyFindMode(app, words, findWords, options)
+                                                                 : ApplyWords(app, words, options);
     if (error.empty() && extension.check)
         error = extension.check(app);
     if (!error.empty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/find_arguments.h"
+
 #include "chem/adduct_table.h"
 #include "chem/column_sort.h"
 
@@ -42,6 +44,8 @@ struct CliOptions {
     bool strict = false;
     ResultSort sort;
     unsigned jobs = 1; // 0: one per core
+    // Set by --find: the program finds formulas for m/z values instead.
+    std::optional<FindOptions> find;
 };
 
 struct ParsedArguments {
@@ -60,6 +64,8 @@ struct ArgumentsExtension {
     std::vector<std::string> valueOptions;
     std::function<void(CLI::App&)> add;
     std::function<std::string(const CLI::App&)> check;
+    // Whether --find and its options are offered (quorvel-cli's own line only).
+    bool findFormulas = false;
 };
 
 ParsedArguments ParseArguments(int argc, const char* const* argv);

@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 #include "cli/command_run.h"
+#include "cli/find_run.h"
 #include "cli/interrupt.h"
 
 #include <iostream>
@@ -15,5 +16,7 @@ int main(int argc, char** argv)
         (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.text;
         return parsed.exitCode;
     }
+    if (parsed.options->find)
+        return RunFind(*parsed.options);
     return RunCommandLine(*parsed.options);
 }

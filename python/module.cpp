@@ -1,4 +1,5 @@
 #include "python/calculation_options.h"
+#include "python/find_formulas.h"
 
 #include "chem/adduct_table.h"
 #include "chem/calculator.h"
@@ -556,4 +557,5 @@ rows: list of (adduct, mz, intensity, bar) in list order, e.g.
 
     m.def("calculate", &CalculateOnce, (SignatureText("calculate", false) + "\n--\n" + kCalculateDoc).c_str());
     DefineCalculator(m);
+    DefineFindFormulas(m);
 }

@@ -73,3 +73,30 @@ class Calculator:
         sort: str | None = None,
         strict: bool = False,
     ) -> Result: ...
+
+class FormulaCandidates:
+    """What find_formulas found: find_formulas(195.087652).candidates[0][0] == 'C8H10N4O2'."""
+
+    @property
+    def candidates(self) -> list[tuple[str, float, float, float, float, float, tuple[str, ...]]]: ...
+    @property
+    def truncated(self) -> bool: ...
+    @property
+    def stop(self) -> str: ...
+    @property
+    def neutral_mass(self) -> float: ...
+    def to_pandas(self) -> pandas.DataFrame: ...
+    def __len__(self) -> int: ...
+
+def find_formulas(
+    mz: float,
+    *,
+    charge: int = 1,
+    adduct: str | None = None,
+    tolerance_ppm: float = 5,
+    tolerance_mda: float | None = None,
+    elements: str = "C H N O P S",
+    rules: str | Iterable[str] = "all",
+    max_candidates: int = 10000,
+) -> FormulaCandidates:
+    """Neutral formulas for a measured m/z: find_formulas(195.087652, tolerance_ppm=3)."""

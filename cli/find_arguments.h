@@ -1,0 +1,62 @@
+#pragma once
+
+#include "chem/finder_request.h"
+
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace quorvel::cli {
+
+enum class FindFormat { kTsv, kJson };
+
+// A --find run: the request every m/z is searched with, and the m/z typed
+// after --find (empty when they all come from --from).
+struct FindOptions {
+    FinderRequest request;
+    std::string mzText;
+    FindFormat format = FindFormat::kTsv;
+};
+
+// The --find option words, kept as typed until the whole line is parsed.
+struct FindWords {
+    std::string mz;
+    std::string adduct;
+    std::string tolerance = "5ppm";
+    std::string elements = "C H N O P S";
+    std::string rules = "all";
+    int maxCandidates = kDefaultMaxCandidates;
+};
+
+// What --find takes from the options both modes share.
+struct SharedFindWords {
+    const std::string& charge;
+    const std::string& format;
+    bool formatGiven;
+    bool positive;
+    bool negative;
+    bool formulasGiven;
+    const std::string& otherFormula;
+};
+
+// Adds --find and the options that only it reads.
+void AddFindOptions(CLI::App& app, FindWords& words);
+
+// Whether the line asked for --find, or used one of its own options.
+bool FindAsked(const CLI::App& app);
+
+// Reads the words into a checked request; the usage error, or empty:
+// "--charge -1 --positive" -> "--charge: -1 is negative, but --positive was given".
+std::string ApplyFindWords(const CLI::App& app, const FindWords& words, const SharedFindWords& shared,
+                           std::optional<FindOptions>& find);
+
+// "5ppm" -> 5 ppm, "0.5mDa" -> 0.5 mDa; false for any other text.
+bool ReadTolerance(const std::string& text, double& value, ToleranceUnit& unit);
+
+// A whole number text as an m/z: "195.087652"; false for "", "1e", "12x".
+bool ReadMz(const std::string& text, double& mz);
+
+} // namespace quorvel::cli

@@ -1,0 +1,119 @@
+#include "cli/find_output.h"
+
+#include "chem/formula_rules.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <string_view>
+
+namespace quorvel::cli {
+
+namespace {
+
+// Fixed decimals: Number(194.0803762, 6) -> "194.080376"; no sign on a
+// value that rounds to zero: Number(-0.0001, 3) -> "0.000".
+std::string Number(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    if (text[0] == '-' && std::string_view(text + 1).find_first_not_of("0.") == std::string_view::npos)
+        return text + 1;
+    return text;
+}
+
+const char* StopName(SearchStop stop)
+{
+    switch (stop) {
+    case SearchStop::kComplete:
+        return "complete";
+    case SearchStop::kCandidateLimit:
+        return "candidate limit";
+    case SearchStop::kExaminedLimit:
+        return "examined limit";
+    case SearchStop::kCancelled:
+        return "cancelled";
+    }
+    return "complete";
+}
+
+nlohmann::json RuleList(RuleSet rules)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (const FormulaRuleInfo& info : kFormulaRules) {
+        if ((rules & RuleBit(info.rule)) != 0)
+            list.push_back(info.key);
+    }
+    return list;
+}
+
+nlohmann::json TargetObject(const FindSearch& search)
+{
+    const FinderRequest& request = search.request;
+    return {
+        {"mz", request.mz},
+        {"charge", request.charge},
+        {"adduct", request.adduct.empty() ? "none" : request.adduct},
+        {"tolerance", request.tolerance},
+        {"tolerance_unit", request.toleranceUnit == ToleranceUnit::kPpm ? "ppm" : "mDa"},
+        {"elements", request.elements},
+        {"rules", RuleList(request.rules.enabled)},
+        {"neutral_mass", search.result.neutralMass},
+    };
+}
+
+} // namespace
+
+std::string FindTsvHeader(bool withTarget)
+{
+    return std::string(withTarget ? "target_mz\t" : "") +
+           "formula\tneutral_mass\tmz\terror_ppm\terror_mda\trdbe\trules\n";
+}
+
+std::string FindTsvRows(const FindSearch& search, bool withTarget)
+{
+    std::string rows;
+    for (const FormulaCandidate& candidate : search.result.candidates) {
+        if (withTarget)
+            rows += search.mzText + "\t";
+        rows += candidate.formula + "\t" + Number(candidate.neutralMass, 6) + "\t" + Number(candidate.mz, 6) + "\t" +
+                Number(candidate.errorPpm, 3) + "\t" + Number(candidate.errorMilliDalton, 4) + "\t" +
+                Number(candidate.rdbe, 1) + "\t" + RuleKeys(candidate.passed) + "\n";
+    }
+    return rows;
+}
+
+std::string FindJsonObject(const FindSearch& search)
+{
+    nlohmann::json candidates = nlohmann::json::array();
+    for (const FormulaCandidate& candidate : search.result.candidates) {
+        candidates.push_back({
+            {"formula", candidate.formula},
+            {"neutral_mass", candidate.neutralMass},
+            {"mz", candidate.mz},
+            {"error_ppm", candidate.errorPpm},
+            {"error_mda", candidate.errorMilliDalton},
+            {"rdbe", candidate.rdbe},
+            {"rules", RuleList(candidate.passed)},
+        });
+    }
+    const nlohmann::json object = {
+        {"target", TargetObject(search)},
+        {"truncated", search.result.Truncated()},
+        {"stop", StopName(search.result.stop)},
+        {"candidates", candidates},
+    };
+    return object.dump(2);
+}
+
+std::string FindTruncatedText(const FindSearch& search, const std::string& program)
+{
+    const std::string head = program + ": m/z " + search.mzText + ": ";
+    if (search.result.stop == SearchStop::kCandidateLimit)
+        return head + "more than " + std::to_string(search.request.maxCandidates) +
+               " candidates, the list is cut; raise --max or narrow --tolerance or --elements\n";
+    return head + "the search stopped after " + std::to_string(search.result.examined) +
+           " formulas examined, the list may be incomplete; narrow --tolerance or --elements\n";
+}
+
+} // namespace quorvel::cli
