@@ -11,6 +11,8 @@ _quorvel_cli()
     if [[ ${words[0]##*/} == quorvel-render ]]; then
         options+=" --picture --size --print-model --print-table"
         file_options+="|--picture|--print-model|--print-table"
+    else
+        options+=" --find --adduct --tolerance --elements --rules --max"
     fi
 
     # Every word after -- is a formula.
@@ -53,7 +55,15 @@ _quorvel_cli()
             [[ ${#COMPREPLY[@]} -gt 0 ]] && compopt -o nospace
             return
             ;;
-        --other | --charge | --limit | --size | --jobs | -j)
+        --adduct)
+            COMPREPLY=($(compgen -W "none H+ NH4+ Na+ K+ Other -H Cl-" -- "$cur"))
+            return
+            ;;
+        --rules)
+            COMPREPLY=($(compgen -W "all none counts senior rdbe rdbe-integer nitrogen ratios" -- "$cur"))
+            return
+            ;;
+        --other | --charge | --limit | --size | --jobs | -j | --find | --tolerance | --elements | --max)
             return
             ;;
     esac
