@@ -163,6 +163,10 @@ void CMzmlDocument::Decide(Record& record)
 void CMzmlDocument::StartParameterGroupReference(const char** attributes)
 {
     const std::string reference = XmlAttributeText(attributes, "ref");
+    // A group that referred to a group (itself, even) would grow while it is applied.
+    if (m_groupBeingRead)
+        Fail(m_position.Place(),
+             "a referenceableParamGroupRef inside referenceableParamGroup '" + *m_groupBeingRead + "'");
     const auto group = m_groups.find(reference);
     if (group == m_groups.end())
         Fail(m_position.Place(), "no referenceableParamGroup '" + reference + "'");
