@@ -34,6 +34,27 @@ std::string CharacterAt(char c, std::size_t at)
     return shown + " at " + std::to_string(at);
 }
 
+// Appends the three bytes of a group of four characters.
+void PushGroup(std::vector<std::uint8_t>& bytes, std::uint32_t group)
+{
+    bytes.push_back(static_cast<std::uint8_t>(group >> 16));
+    bytes.push_back(static_cast<std::uint8_t>(group >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(group));
+}
+
+// Four alphabet characters from text[at] as one group; false when any is not one.
+bool FastGroup(std::string_view text, std::size_t at, std::uint32_t& group)
+{
+    const std::uint8_t a = kTable[static_cast<unsigned char>(text[at])];
+    const std::uint8_t b = kTable[static_cast<unsigned char>(text[at + 1])];
+    const std::uint8_t c = kTable[static_cast<unsigned char>(text[at + 2])];
+    const std::uint8_t d = kTable[static_cast<unsigned char>(text[at + 3])];
+    if ((a | b | c | d) >= 64)
+        return false;
+    group = (std::uint32_t{a} << 18) | (std::uint32_t{b} << 12) | (std::uint32_t{c} << 6) | d;
+    return true;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> DecodeBase64(std::string_view text)
@@ -43,10 +64,14 @@ std::vector<std::uint8_t> DecodeBase64(std::string_view text)
     std::uint32_t group = 0;
     int inGroup = 0;
     int padding = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::uint8_t value = kTable[static_cast<unsigned char>(text[i])];
-        if (value == kSkip)
+    for (std::size_t i = 0; i < text.size();) {
+        // The bulk of an array: whole groups between line breaks, taken four characters at a time.
+        if (inGroup == 0 && i + 4 <= text.size() && FastGroup(text, i, group)) {
+            PushGroup(bytes, group);
+            i += 4;
             continue;
+        }
+        const std::uint8_t value = kTable[static_cast<unsigned char>(text[i])];
         if (value == kInvalid)
             throw ArrayDecodeError("wrong base64: character " + CharacterAt(text[i], i));
         if (value == kPad) {
@@ -63,18 +88,17 @@ std::vector<std::uint8_t> DecodeBase64(std::string_view text)
                     bytes.push_back(static_cast<std::uint8_t>(group >> 8));
                 inGroup = 4; // complete: nothing may follow
             }
-            continue;
+        } else if (value != kSkip) {
+            if (padding > 0 || inGroup == 4)
+                throw ArrayDecodeError("wrong base64: data after padding at " + std::to_string(i));
+            group = (group << 6) | value;
+            if (++inGroup == 4) {
+                PushGroup(bytes, group);
+                group = 0;
+                inGroup = 0;
+            }
         }
-        if (padding > 0 || inGroup == 4)
-            throw ArrayDecodeError("wrong base64: data after padding at " + std::to_string(i));
-        group = (group << 6) | value;
-        if (++inGroup == 4) {
-            bytes.push_back(static_cast<std::uint8_t>(group >> 16));
-            bytes.push_back(static_cast<std::uint8_t>(group >> 8));
-            bytes.push_back(static_cast<std::uint8_t>(group));
-            group = 0;
-            inGroup = 0;
-        }
+        ++i;
     }
     if (padding > 0 && inGroup != 4)
         throw ArrayDecodeError("wrong base64: incomplete padding at the end");

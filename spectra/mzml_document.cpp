@@ -41,11 +41,24 @@ std::string XmlAttributeText(const char** attributes, std::string_view name)
 
 namespace {
 
+// One pass over the attributes: a file has tens of thousands of cvParams.
 CvParam ReadCvParam(const char** attributes)
 {
-    return {XmlAttributeText(attributes, "accession"), XmlAttributeText(attributes, "name"),
-            XmlAttributeText(attributes, "value"), XmlAttributeText(attributes, "unitAccession"),
-            XmlAttributeText(attributes, "unitName")};
+    CvParam param;
+    for (const char** at = attributes; at != nullptr && *at != nullptr; at += 2) {
+        const std::string_view key = *at;
+        if (key == "accession")
+            param.accession = at[1];
+        else if (key == "name")
+            param.name = at[1];
+        else if (key == "value")
+            param.value = at[1];
+        else if (key == "unitAccession")
+            param.unitAccession = at[1];
+        else if (key == "unitName")
+            param.unitName = at[1];
+    }
+    return param;
 }
 
 } // namespace

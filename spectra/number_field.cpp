@@ -75,8 +75,9 @@ std::string ValueProblem(double value)
 std::string ArrayValueProblem(const std::vector<double>& values, std::string_view name)
 {
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (std::string problem = ValueProblem(values[i]); !problem.empty())
-            return std::string(name) + " " + std::to_string(i) + ": " + problem;
+        // The test first: a problem's text is made only for the value that has one.
+        if (!(std::isfinite(values[i]) && values[i] >= 0))
+            return std::string(name) + " " + std::to_string(i) + ": " + ValueProblem(values[i]);
     }
     return {};
 }

@@ -247,7 +247,7 @@ def check_against_pymzml_linear(time):
 
 def base64_cases():
     cases = ["", "QQ==", "QUI=", "QUJD", "QUJDRA==", "QR==", "QUJD\nRA==", " Q U J D ", "AAECAwQFBgcICQ==",
-             "/+/+", "QQ==QQ==", "QQ", "QQ=", "Q", "QUJ", "QU!D", "QQ=A", "Q===", "QUJDRA===", "_-8=", "QUJDRA="]
+             "/+/+", "QUJDQUJD\nQUJD", "QUJD\r\nQUJ\nD", "QUJD\nQU!D", "QQ==QQ==", "QQ", "QQ=", "Q", "QUJ", "QU!D", "QQ=A", "Q===", "QUJDRA===", "_-8=", "QUJDRA="]
     print("// base64: text -> bytes as hex, or \"error\" (whitespace taken out first, as XML allows it)")
     for text in cases:
         try:
