@@ -63,7 +63,7 @@ void GunzipBsa1(benchmark::State& state)
 {
     if (!HaveData(state))
         return;
-    std::vector<char> block(256 * 1024);
+    std::vector<char> block(std::size_t{256} * 1024);
     std::uint64_t bytes = 0;
     for (auto _ : state) {
         gzFile file = ::gzopen(kBsa1.c_str(), "rb");

@@ -36,17 +36,26 @@ bool StartsWithGzipMagic(int fd)
 
 CInputStream::CInputStream(const std::filesystem::path& path) : m_name(path.string())
 {
+    // Without blocking: a FIFO would wait for a writer here. Every operation reads
+    // the file again, so only a regular file will do.
     do {
-        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0)
         throw SpectrumReadError::CannotOpen(m_name, ErrnoText(errno));
     struct stat status {};
-    if (::fstat(m_fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-        const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    std::string refused;
+    if (::fstat(m_fd, &status) != 0)
+        refused = ErrnoText(errno);
+    else if (S_ISDIR(status.st_mode))
+        refused = ErrnoText(EISDIR);
+    else if (!S_ISREG(status.st_mode))
+        refused = "not a regular file";
+    if (!refused.empty()) {
         ::close(m_fd);
-        throw SpectrumReadError::CannotOpen(m_name, ErrnoText(error));
+        throw SpectrumReadError::CannotOpen(m_name, refused);
     }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     if (!StartsWithGzipMagic(m_fd))
         return;
     // gzdopen owns the descriptor from here; gzclose closes it.

@@ -7,10 +7,10 @@
 
 namespace quorvel::spectra {
 
-// A file read front to back in blocks, gzip-compressed or not (told by its first
-// two bytes, 1f 8b). Failures throw SpectrumReadError naming the file: it cannot
-// be opened ("No such file or directory"), it is a folder, or its gzip data is
-// truncated or corrupt.
+// A regular file read front to back in blocks, gzip-compressed or not (told by its
+// first two bytes, 1f 8b). Failures throw SpectrumReadError naming the file: it
+// cannot be opened ("No such file or directory"), it is a folder, a FIFO or a
+// device ("not a regular file"), or its gzip data is truncated or corrupt.
 class CInputStream {
 public:
     explicit CInputStream(const std::filesystem::path& path);

@@ -127,8 +127,13 @@ void CMzmlDocument::End(std::string_view name)
 
 void CMzmlDocument::Text(std::string_view text)
 {
-    if (m_array && m_array->collecting)
+    if (Collecting())
         m_array->text.append(text);
+}
+
+bool CMzmlDocument::Collecting() const
+{
+    return m_array && m_array->collecting;
 }
 
 std::optional<std::size_t> CMzmlDocument::LengthAttribute(const char** attributes, const char* name) const

@@ -37,6 +37,8 @@ public:
     void Start(std::string_view name, const char** attributes);
     void End(std::string_view name);
     void Text(std::string_view text);
+    // Whether Text is wanted now: only inside a <binary> whose array is decoded.
+    bool Collecting() const;
 
     // The sink asked to stop reading.
     bool Stopped() const { return m_stopped; }

@@ -61,19 +61,29 @@ template <typename Event> void Deliver(void* data, Event event)
     }
 }
 
+void OnText(void* data, const XML_Char* text, int length)
+{
+    Deliver(data, [&](CMzmlDocument& document) { document.Text(std::string_view(text, length)); });
+}
+
+// Text reaches the document only inside a <binary> it decodes: the white space
+// between the other elements would cost a call each.
+void FollowText(void* data)
+{
+    Context& context = *static_cast<Context*>(data);
+    ::XML_SetCharacterDataHandler(context.parser, context.document->Collecting() ? OnText : nullptr);
+}
+
 void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     Deliver(data, [&](CMzmlDocument& document) { document.Start(name, attributes); });
+    FollowText(data);
 }
 
 void OnEnd(void* data, const XML_Char* name)
 {
     Deliver(data, [&](CMzmlDocument& document) { document.End(name); });
-}
-
-void OnText(void* data, const XML_Char* text, int length)
-{
-    Deliver(data, [&](CMzmlDocument& document) { document.Text(std::string_view(text, length)); });
+    FollowText(data);
 }
 
 struct ParserFree {
@@ -100,7 +110,6 @@ ReadStats ReadMzml(const std::filesystem::path& path, SpectrumSink& sink)
     Context context{parser.get(), &document, nullptr, false};
     ::XML_SetUserData(parser.get(), &context);
     ::XML_SetElementHandler(parser.get(), OnStart, OnEnd);
-    ::XML_SetCharacterDataHandler(parser.get(), OnText);
     for (bool last = false; !last;) {
         void* buffer = ::XML_GetBuffer(parser.get(), kBlockBytes);
         if (buffer == nullptr)

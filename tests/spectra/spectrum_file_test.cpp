@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,6 +91,9 @@ TEST(SpectrumFile, FilesThatCannotBeRead)
               "cannot open file '" + missing + "': No such file or directory");
     EXPECT_EQ(ErrorText([&] { CSpectrumFile file(dir.Path()); }),
               "cannot open file '" + dir.Path().string() + "': Is a directory");
+    const std::string fifo = (dir.Path() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ErrorText([&] { CSpectrumFile file(fifo); }), "cannot open file '" + fifo + "': not a regular file");
     const auto empty = dir.Write("empty.txt", "");
     EXPECT_EQ(ErrorText([&] { CSpectrumFile file(empty); }), "'" + empty.string() + "': empty file");
 }
