@@ -56,6 +56,10 @@ void ReadLine(const std::string& key, std::istringstream& in, std::ifstream& fil
         ReferenceGroup g{};
         in >> g.offset >> g.probability >> g.meanMass >> g.variance >> g.thirdMoment >> g.fourthMoment;
         r.groups.push_back(g);
+    } else if (key == "centroid") {
+        Centroid c{};
+        in >> c.mz >> c.intensity;
+        r.centroids.push_back(c);
     } else if (key == "curve") {
         std::size_t count = 0;
         in >> r.curveStart >> r.curveStep >> count;

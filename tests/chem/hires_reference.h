@@ -2,6 +2,7 @@
 
 // The reference data tests/chem/hires_reference.py wrote from IsoSpec into
 // tests/data/hires, read back for the high-resolution tests.
+#include "chem/centroids.h"
 #include "chem/isotope_data.h"
 #include "chem/model.h"
 
@@ -40,6 +41,7 @@ struct Reference {
     double apex = 0.0;
     std::vector<ReferencePeak> peaks;
     std::vector<ReferenceGroup> groups;
+    std::vector<Centroid> centroids;
     // The exact curve on an even grid, percent of the apex.
     double curveStart = 0.0;
     double curveStep = 0.0;
