@@ -163,34 +163,47 @@ void PeerInsulinFine(benchmark::State& state, bool sorted)
     state.counters["peaks"] = static_cast<double>(peaks);
 }
 
-// Keeps each run's real time per iteration (seconds) by name for the ratios.
+// Keeps each benchmark's real time per iteration (seconds) by name for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // With repetitions the median stands for the benchmark.
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type == Run::RT_Iteration && m_times.count(run.run_name.str()) == 0) || median)
+                m_times[run.run_name.str()] = run.real_accumulated_time / static_cast<double>(run.iterations);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // peer and ours name benchmarks; their arguments (/iterations:1) may follow.
     void PrintRatio(const char* what, const std::string& peer, const std::string& ours, double peerFactor) const
     {
-        const auto p = m_times.find(peer);
-        const auto o = m_times.find(ours);
-        if (p != m_times.end() && o != m_times.end())
-            std::printf("%-58s %8.2f\n", what, peerFactor * p->second / o->second);
+        const double p = TimeOf(peer);
+        const double o = TimeOf(ours);
+        if (p > 0.0 && o > 0.0)
+            std::printf("%-58s %10.2f\n", what, peerFactor * p / o);
     }
 
 private:
+    double TimeOf(const std::string& name) const
+    {
+        for (const auto& [run, seconds] : m_times) {
+            if (run == name || run.rfind(name + "/", 0) == 0)
+                return seconds;
+        }
+        return 0.0;
+    }
+
     std::map<std::string, double> m_times;
 };
 
 } // namespace
 
 BENCHMARK(AntibodyLadder)->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerAntibodyIon)->Unit(benchmark::kMillisecond)->Iterations(1);
+// About 20 s a run: once, whatever the repetitions asked.
+BENCHMARK(PeerAntibodyIon)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 BENCHMARK(TitinProfile)->Unit(benchmark::kMillisecond);
 BENCHMARK(InsulinFine)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PeerInsulinFine, isospec, false)->Unit(benchmark::kMicrosecond);
@@ -202,8 +215,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratio (peer time / ours; above 1: ours is faster)\n");
-    reporter.PrintRatio("antibody ladder: IsoSpec + convolution x 41 / ours", "PeerAntibodyIon/iterations:1",
-                        "AntibodyLadder", 41.0);
+    reporter.PrintRatio("antibody ladder: IsoSpec + convolution x 41 / ours", "PeerAntibodyIon", "AntibodyLadder",
+                        41.0);
     reporter.PrintRatio("insulin fine 0.999: IsoSpec / ours", "PeerInsulinFine/isospec", "InsulinFine", 1.0);
     reporter.PrintRatio("insulin fine 0.999: IsoSpec sorted by mass / ours", "PeerInsulinFine/isospec_sorted",
                         "InsulinFine", 1.0);
