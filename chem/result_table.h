@@ -24,8 +24,9 @@ struct RowIon {
 
 // The result rows: four text cells per row, the m/z and intensity the cells
 // read back as, the row's ion, and a state word (selection, focus); all travel
-// with the row when it is sorted. Setting the m/z or intensity text is the one
-// place the number is read from it, so a text and its number never differ.
+// with the row when it is sorted. A number is set only with its text: read
+// from the text where a cell is set, or formed from the same digits
+// (FormatFixedRead), so a text and its number never differ.
 class CResultTable {
 public:
     static constexpr int kColumnCount = 4;
