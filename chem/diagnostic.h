@@ -7,7 +7,7 @@ namespace quorvel {
 // What a calculation run has to tell its user. The run goes on after each.
 enum class DiagnosticCode {
     kUnknownSymbol,     // a strict run met input the reader ignores; the run adds no rows
-    kFormulaTooLong,    // the 50th composition entry; later entries are dropped
+    kFormulaTooLong,    // a pass of more than 1000 composition entries; it adds no rows
     kBadFormula,        // a pass's working formula cannot be read; the pass adds no rows
     kOutOfMemory,       // a pattern's memory could not be had; the pass adds no rows
     kPatternTooLarge,   // a pattern passed 5000 peaks; the pass adds no rows

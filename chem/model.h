@@ -41,13 +41,14 @@ int RemoveAtomFrom(std::vector<FormulaTerm>& terms, const char* symbol);
 // no window system: what a front end shows during a run reaches its observer.
 class CModel {
 public:
-    static constexpr int kMaxComposition = 50;
+    // Entries a pass's composition may hold: C254H377N65O75S6 with NH4+ at
+    // charge 60 is 125; past this a pass shows "Formula too long" and no rows.
+    static constexpr int kMaxComposition = 1000;
     // Asterisks of a row's bar at the scale's maximum (intensity 100).
     static constexpr double kBarWidth = 60.0;
     // Keep ions merges rows closer than this times the From charge in m/z.
     static constexpr double kKeepIonsWindowPerCharge = 0.19;
     static constexpr int kMaxPeaks = CPatternBuilder::kMaxPeaks;
-    static constexpr std::size_t kWorkFormulaLength = 80;
 
     CModel();
     virtual ~CModel() = default;
@@ -136,10 +137,11 @@ public:
 
     // Tokenizer.
     // Fills m_composition from a plain formula, one entry per written term in
-    // order ("CH3CH3" -> C1 H3 C1 H3); 1, or 0 after "Bad Formula" ("C6H6Xx", "").
+    // order ("CH3CH3" -> C1 H3 C1 H3); 1, or 0 after "Bad Formula" ("C6H6Xx", "")
+    // or "Formula too long" (more than kMaxComposition terms).
     int ParseFormula(const char* formula);
-    // Appends an entry; the 50th shows "Formula too long", later ones are dropped.
-    void AddCompositionEntry(int element, int count);
+    // Appends an entry; false, after "Formula too long", when it does not fit.
+    bool AddCompositionEntry(int element, int count);
 
     // Pattern calculator.
     // Rows of m_szWorkFormula's isotope peaks, labelled m_strAdductLabel,

@@ -51,6 +51,8 @@ public:
     Status AddAtoms(const ElementRecord& element, int count, const std::function<bool()>& cancelled = {});
 
     State GetState() const;
+    // Peaks of the current pattern, as GetState would hold them.
+    int PeakCount() const { return m_currentCount; }
     void SetState(const State& state);
     // The result: the first ResultCount() peaks of the current pattern.
     int ResultCount() const { return m_resultCount; }

@@ -20,6 +20,10 @@ float Threshold(const std::string& limitText)
     return limit;
 }
 
+// Peaks the pattern cache holds at most (32 MB): a pass of many entries on a
+// large molecule would otherwise keep a pattern for every entry.
+constexpr std::size_t kPatternCachePeaks = std::size_t{1} << 20;
+
 bool SameBits(float a, float b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -44,7 +48,7 @@ void CModel::CalculatePattern()
     const float threshold = Threshold(m_strIntenLimit);
 
     LinkIsotopes();
-    std::string text = m_szWorkFormula.substr(0, std::min(m_szWorkFormula.size(), kWorkFormulaLength));
+    std::string text = m_szWorkFormula;
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     m_nComposition = 0;
     if (!ParseFormula(text.c_str()))
@@ -82,6 +86,9 @@ void CModel::BuildPattern(float threshold)
     cache.threshold = threshold;
     cache.entries.resize(shared);
     cache.states.resize(shared);
+    std::size_t cachedPeaks = 0;
+    for (const CPatternBuilder::State& state : cache.states)
+        cachedPeaks += state.peaks.size();
     if (shared > 0)
         builder.SetState(cache.states[shared - 1]);
 
@@ -110,9 +117,11 @@ void CModel::BuildPattern(float threshold)
         }
         if (status == CPatternBuilder::Status::Cancelled)
             return;
-        if (m_bReusePatterns) {
+        // The cache stops growing at its budget; passes then share a shorter prefix.
+        if (m_bReusePatterns && cachedPeaks + static_cast<std::size_t>(builder.PeakCount()) <= kPatternCachePeaks) {
             cache.entries.push_back(m_composition[e]);
             cache.states.push_back(builder.GetState());
+            cachedPeaks += cache.states.back().peaks.size();
         }
     }
 

@@ -13,15 +13,16 @@ enum class State { Start, Symbol1, Count, Symbol2 };
 
 } // namespace
 
-void CModel::AddCompositionEntry(int element, int count)
+bool CModel::AddCompositionEntry(int element, int count)
 {
-    // The array is full after the 50th entry; later entries are dropped.
-    if (m_nComposition >= kMaxComposition)
-        return;
+    // A pass computes the whole ion it names or none of it.
+    if (m_nComposition >= kMaxComposition) {
+        Report(DiagnosticCode::kFormulaTooLong);
+        return false;
+    }
     m_composition[m_nComposition] = {element, count};
     ++m_nComposition;
-    if (m_nComposition >= kMaxComposition)
-        Report(DiagnosticCode::kFormulaTooLong);
+    return true;
 }
 
 int CModel::ParseFormula(const char* formula)
@@ -51,7 +52,8 @@ int CModel::ParseFormula(const char* formula)
                 const int index = LookupSymbol(pending);
                 if (index == 0)
                     return fail();
-                AddCompositionEntry(index, 1);
+                if (!AddCompositionEntry(index, 1))
+                    return 0;
                 pending[0] = c;
                 pending[1] = 0;
             } else if (IsLower(c)) {
@@ -72,7 +74,8 @@ int CModel::ParseFormula(const char* formula)
             break;
         case State::Count:
             if (IsUpper(c)) {
-                AddCompositionEntry(current, static_cast<int>(count));
+                if (!AddCompositionEntry(current, static_cast<int>(count)))
+                    return 0;
                 pending[0] = c;
                 pending[1] = 0;
                 state = State::Symbol1;
@@ -86,7 +89,8 @@ int CModel::ParseFormula(const char* formula)
             break;
         case State::Symbol2:
             if (IsUpper(c)) {
-                AddCompositionEntry(current, 1);
+                if (!AddCompositionEntry(current, 1))
+                    return 0;
                 pending[0] = c;
                 pending[1] = 0;
                 state = State::Symbol1;
@@ -107,8 +111,7 @@ int CModel::ParseFormula(const char* formula)
     const int index = LookupSymbol(pending);
     if (index == 0)
         return fail();
-    AddCompositionEntry(index, static_cast<int>(count));
-    return 1;
+    return AddCompositionEntry(index, static_cast<int>(count)) ? 1 : 0;
 }
 
 } // namespace quorvel

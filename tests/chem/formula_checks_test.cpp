@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -88,4 +90,95 @@ TEST(FormulaChecks, UnbalancedBracketsAreNamedAndAnErrorWhenStrict)
         EXPECT_EQ(Messages(strict), expected);
         EXPECT_EQ(strict.rows.GetItemCount(), c.ignored.empty() ? read.rows.GetItemCount() : 0);
     }
+}
+
+namespace {
+
+// Monoisotopic masses (AME), for elements of one dominant or only isotope.
+double MonoisotopicMass(const std::string& formula)
+{
+    static const std::map<std::string, double> kMass = {
+        {"C", 12.0},          {"H", 1.00782503207}, {"N", 14.0030740048}, {"O", 15.99491461956},
+        {"S", 31.97207100},   {"F", 18.99840322},   {"Na", 22.98976928},  {"Al", 26.98153863},
+        {"P", 30.97376163},   {"Sc", 44.9559119},   {"Mn", 54.9380451},   {"Co", 58.9331950},
+        {"As", 74.9215965},   {"Y", 88.9058483},    {"Nb", 92.9063781},   {"Rh", 102.905504},
+        {"I", 126.904473},    {"Cs", 132.905452},   {"Pr", 140.9076528},  {"Tb", 158.9253468},
+        {"Ho", 164.9303221},  {"Tm", 168.9342133},  {"Au", 196.9665687},  {"Bi", 208.9803987},
+    };
+    double mass = 0;
+    const std::regex term("([A-Z][a-z]?)([0-9]*)");
+    for (std::sregex_iterator it(formula.begin(), formula.end(), term), end; it != end; ++it)
+        mass += kMass.at((*it)[1]) * ((*it)[2].length() > 0 ? std::stod((*it)[2]) : 1.0);
+    return mass;
+}
+
+} // namespace
+
+TEST(FormulaChecks, LongIonsAreCalculatedWhole)
+{
+    // Each ion's first m/z is its monoisotopic mass over its charge, from the
+    // ion's own sum formula; a dropped atom moves it by at least 1/60 u.
+    const std::string insulin = "C254H377N65O75S6";
+    const std::string long82 = "C20H30N5O6F30Na20Al20P20Sc20Mn20Co20As20Y20Nb20Rh20I20Cs20Pr20Tb20Ho20Tm20Au20Bi20";
+    const std::string long41 = "C20H30N5O6F3NaAlPScMnCoAsYNbRhICsPrTbHoTm";
+    const std::string long28 = "C20H30N5O6F3NaAlPScMnCoAsYNb";
+    const struct {
+        std::string formula;
+        quorvel::AdductId adduct; // kAdductCount: none
+        const char* other;
+        int charge;
+        bool dimer, trimer;
+        std::string label;
+        std::string ion;
+    } cases[] = {
+        {insulin, quorvel::kOther, "C2H3N", 20, false, false, insulin + "+(C2H3N+)20", "C294H437N85O75S6"},
+        {insulin, quorvel::kNH4plus, "", 22, false, false, insulin + "+(NH4+)22", "C254H465N87O75S6"},
+        {insulin, quorvel::kNH4plus, "", 60, false, false, insulin + "+(NH4+)60", "C254H617N125O75S6"},
+        {insulin, quorvel::kOther, "H", 60, false, false, insulin + "+(H+)60", "C254H437N65O75S6"},
+        {long82, quorvel::kAdductCount, "", 1, false, false, long82 + "+", long82},
+        {long41, quorvel::kAdductCount, "", 1, true, false, "(" + long41 + ")2+", long41 + long41},
+        {long28, quorvel::kAdductCount, "", 1, false, true, "(" + long28 + ")3+", long28 + long28 + long28},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CalculationRequest request = Request(c.formula, false);
+        request.positive = true;
+        if (c.adduct != quorvel::kAdductCount)
+            request.adducts[c.adduct] = true;
+        request.other = c.other;
+        request.chargeFrom = request.chargeTo = std::to_string(c.charge);
+        request.dimer = c.dimer;
+        request.trimer = c.trimer;
+        const quorvel::CalculationResult result = CCalculator().Run(request);
+        EXPECT_TRUE(result.diagnostics.empty());
+        double first = 0;
+        for (int row = 0; row < result.rows.GetItemCount(); ++row) {
+            if (result.rows.GetItemText(row, 0) == c.label) {
+                first = result.rows.Mz(row);
+                break;
+            }
+        }
+        EXPECT_NEAR(first, MonoisotopicMass(c.ion) / c.charge, 1e-3);
+    }
+}
+
+TEST(FormulaChecks, AnIonPastTheCompositionLimitHasNoRows)
+{
+    // Other "CH" adds two entries a charge: C6H6 with 499 of them is 1000
+    // entries and calculated; with 500 it is 1002 and refused, alone.
+    CalculationRequest request = Request("C6H6", false);
+    request.positive = true;
+    request.adducts[quorvel::kOther] = true;
+    request.other = "CH";
+    request.chargeFrom = "499";
+    request.chargeTo = "500";
+    const quorvel::CalculationResult result = CCalculator().Run(request);
+    EXPECT_EQ(Messages(result), std::vector<std::string>({"Formula Error: Formula too long"}));
+    int at499 = 0;
+    for (int row = 0; row < result.rows.GetItemCount(); ++row) {
+        const std::string label = result.rows.GetItemText(row, 0);
+        EXPECT_NE(label, "C6H6+(CH+)500");
+        at499 += label == "C6H6+(CH+)499" ? 1 : 0;
+    }
+    EXPECT_GT(at499, 0);
 }

@@ -127,14 +127,14 @@ TEST(PatternCalculator, ZeroCountsGiveNoRowsAndABadFormula)
     EXPECT_EQ(Pattern("C0H").size(), 2u);
 }
 
-TEST(PatternCalculator, OnlyTheFirstEightyCharactersCount)
+TEST(PatternCalculator, TheWholeWorkingFormulaCounts)
 {
-    // 79 characters of padding and a C at position 80: counted. One more space pushes it out.
-    const std::string spaces(78, ' ');
-    EXPECT_EQ(Pattern("H" + spaces + "C").size(), Pattern("HC").size());
-    EXPECT_EQ(Pattern("H" + spaces + "C"), Pattern("HC"));
-    EXPECT_EQ(Pattern("H" + spaces + " C"), Pattern("H"));
-    // Spaces inside the 80 characters close up.
+    // A C after 79 or 80 characters of padding counts like one next to the H.
+    for (const std::size_t padding : {std::size_t{78}, std::size_t{79}, std::size_t{500}}) {
+        SCOPED_TRACE(padding);
+        EXPECT_EQ(Pattern("H" + std::string(padding, ' ') + "C"), Pattern("HC"));
+    }
+    // Spaces anywhere close up.
     EXPECT_EQ(Pattern("C 6 H 6"), Pattern("C6H6"));
 }
 

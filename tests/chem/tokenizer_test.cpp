@@ -76,29 +76,27 @@ TEST(Tokenizer, ExamplesGiveTheirComposition)
     }
 }
 
-TEST(Tokenizer, FiftiethEntryWarnsOnceAndFormulaIsStillCalculated)
+TEST(Tokenizer, AFormulaPastTheEntryLimitIsRefusedWhole)
 {
-    const ParseResult fifty = Parse(std::string(50, 'C'));
-    EXPECT_EQ(fifty.result, 1);
-    EXPECT_EQ(fifty.composition.size(), 50u);
-    EXPECT_EQ(fifty.messages, std::vector<std::string>{"Formula Error: Formula too long"});
-
-    const ParseResult fortyNine = Parse(std::string(49, 'C'));
-    EXPECT_EQ(fortyNine.composition.size(), 49u);
-    EXPECT_TRUE(fortyNine.messages.empty());
-
-    // Entries past the 50th are dropped without a second message.
+    // Past the old 50-entry array: read whole, no message.
     const ParseResult eighty = Parse(std::string(79, 'C') + "H");
     EXPECT_EQ(eighty.result, 1);
-    EXPECT_EQ(eighty.composition.size(), 50u);
-    EXPECT_EQ(eighty.composition.back(), std::make_pair(7, 1));
-    EXPECT_EQ(eighty.messages, std::vector<std::string>{"Formula Error: Formula too long"});
+    EXPECT_EQ(eighty.composition.size(), 80u);
+    EXPECT_EQ(eighty.composition.back(), std::make_pair(1, 1));
+    EXPECT_TRUE(eighty.messages.empty());
 
-    // A bad character after the 50th entry still fails.
-    const ParseResult bad = Parse(std::string(60, 'C') + "x");
-    EXPECT_EQ(bad.result, 0);
-    EXPECT_EQ(bad.messages,
-              (std::vector<std::string>{"Formula Error: Formula too long", "Formula Error: Bad Formula"}));
+    const ParseResult full = Parse(std::string(1000, 'C'));
+    EXPECT_EQ(full.result, 1);
+    EXPECT_EQ(full.composition.size(), 1000u);
+    EXPECT_TRUE(full.messages.empty());
+
+    // One entry more is refused with one message, however it ends.
+    for (const char* tail : {"C", "H2", "Cl", "Cl3"}) {
+        SCOPED_TRACE(tail);
+        const ParseResult over = Parse(std::string(1000, 'C') + tail);
+        EXPECT_EQ(over.result, 0);
+        EXPECT_EQ(over.messages, std::vector<std::string>{"Formula Error: Formula too long"});
+    }
 }
 
 TEST(Tokenizer, DoesNotResetTheComposition)

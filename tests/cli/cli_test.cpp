@@ -68,11 +68,13 @@ TEST_F(CliProcess, MessagesGoToStandardErrorInOrder)
     EXPECT_EQ(r.err, "Formula Error: Bad Formula\nFormula Error: Bad Formula\n");
     EXPECT_NE(r.out.find("C6H6\tC6H6\tC6H6+H\t79.054775\t100.000000\n"), std::string::npos);
 
-    // C and NH4 25 times: 51 entries; the 50th warns and the pass is still calculated.
-    const Result tooLong = Run({"--positive", "--adducts", "H+,NH4+", "--charge", "25", "--format", "tsv", "C"});
+    // C and Other "CH" 500 times: 1001 entries, refused with no rows; the H+ pass is calculated.
+    const Result tooLong =
+        Run({"--positive", "--adducts", "H+,Other", "--other", "CH", "--charge", "500", "--format", "tsv", "C"});
     EXPECT_EQ(tooLong.status, 1);
     EXPECT_EQ(tooLong.err, "Formula Error: Formula too long\n");
-    EXPECT_NE(tooLong.out.find("\tC+(NH4+)25\t"), std::string::npos);
+    EXPECT_EQ(tooLong.out.find("\tC+(CH+)500\t"), std::string::npos);
+    EXPECT_NE(tooLong.out.find("\tC+(H+)500\t"), std::string::npos);
 }
 
 TEST_F(CliProcess, OptionValuesAreTakenVerbatim)
