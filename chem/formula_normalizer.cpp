@@ -85,6 +85,11 @@ std::optional<std::pair<char32_t, std::size_t>> DecodeAt(std::string_view text, 
             return std::nullopt;
         cp = (cp << 6) | (byte(i + k) & 0x3F);
     }
+    // Over-long forms (E0 82 B7 for U+00B7), surrogates and code points past
+    // U+10FFFF are not UTF-8.
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kShortest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return std::nullopt;
     return std::pair{cp, length};
 }
 
@@ -106,6 +111,27 @@ std::string NormalizeFormulaText(std::string_view text)
             i += decoded->second;
         } else {
             out += text[i++];
+        }
+    }
+    return out;
+}
+
+std::string EscapeMalformedUtf8(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<std::uint8_t>(text[i]);
+        const auto decoded = lead < 0x80 ? std::nullopt : DecodeAt(text, i);
+        if (lead < 0x80 || decoded) {
+            const std::size_t length = decoded ? decoded->second : 1;
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += "\\x";
+            out += kHex[lead >> 4];
+            out += kHex[lead & 0x0F];
+            ++i;
         }
     }
     return out;

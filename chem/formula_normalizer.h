@@ -12,4 +12,10 @@ namespace quorvel {
 //   "ＣＨ４" -> "CH4", "C6H6 (non-breaking space) " -> "C6H6  "
 std::string NormalizeFormulaText(std::string_view text);
 
+// The text with every byte that is not part of well-formed UTF-8 written as
+// a backslash, "x" and two hex digits, so a message can show it: the bytes
+// 43 E0 82 B7 (C and an over-long middle dot) become the 13 characters
+// C\xE0\x82\xB7; "€" stays "€".
+std::string EscapeMalformedUtf8(std::string_view text);
+
 } // namespace quorvel

@@ -1,7 +1,7 @@
 #include "chem/model.h"
 
 #include "chem/char_class.h"
-
+#include "chem/formula_normalizer.h"
 #include "chem/group_table.h"
 #include "chem/number_text.h"
 
@@ -63,8 +63,10 @@ std::size_t CharLength(const std::string& text, std::size_t i)
 
 } // namespace
 
-void CModel::NoteIgnored(const std::string& item)
+void CModel::NoteIgnored(const std::string& bytes)
 {
+    // Bytes that are not UTF-8 are named as \xHH, never passed on raw.
+    const std::string item = EscapeMalformedUtf8(bytes);
     if (std::find(m_arrIgnored.begin(), m_arrIgnored.end(), item) == m_arrIgnored.end())
         m_arrIgnored.push_back(item);
 }

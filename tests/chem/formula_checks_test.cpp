@@ -98,12 +98,11 @@ namespace {
 double MonoisotopicMass(const std::string& formula)
 {
     static const std::map<std::string, double> kMass = {
-        {"C", 12.0},          {"H", 1.00782503207}, {"N", 14.0030740048}, {"O", 15.99491461956},
-        {"S", 31.97207100},   {"F", 18.99840322},   {"Na", 22.98976928},  {"Al", 26.98153863},
-        {"P", 30.97376163},   {"Sc", 44.9559119},   {"Mn", 54.9380451},   {"Co", 58.9331950},
-        {"As", 74.9215965},   {"Y", 88.9058483},    {"Nb", 92.9063781},   {"Rh", 102.905504},
-        {"I", 126.904473},    {"Cs", 132.905452},   {"Pr", 140.9076528},  {"Tb", 158.9253468},
-        {"Ho", 164.9303221},  {"Tm", 168.9342133},  {"Au", 196.9665687},  {"Bi", 208.9803987},
+        {"C", 12.0},         {"H", 1.00782503207}, {"N", 14.0030740048}, {"O", 15.99491461956}, {"S", 31.97207100},
+        {"F", 18.99840322},  {"Na", 22.98976928},  {"Al", 26.98153863},  {"P", 30.97376163},    {"Sc", 44.9559119},
+        {"Mn", 54.9380451},  {"Co", 58.9331950},   {"As", 74.9215965},   {"Y", 88.9058483},     {"Nb", 92.9063781},
+        {"Rh", 102.905504},  {"I", 126.904473},    {"Cs", 132.905452},   {"Pr", 140.9076528},   {"Tb", 158.9253468},
+        {"Ho", 164.9303221}, {"Tm", 168.9342133},  {"Au", 196.9665687},  {"Bi", 208.9803987},
     };
     double mass = 0;
     const std::regex term("([A-Z][a-z]?)([0-9]*)");
@@ -181,4 +180,30 @@ TEST(FormulaChecks, AnIonPastTheCompositionLimitHasNoRows)
         at499 += label == "C6H6+(CH+)499" ? 1 : 0;
     }
     EXPECT_GT(at499, 0);
+}
+
+TEST(FormulaChecks, BytesOutsideUtf8AreIgnoredAndNamed)
+{
+    // Over-long forms of "·" and "₆" are not those characters: their bytes are
+    // named as ignored, and strict runs refuse them.
+    const struct {
+        const char* formula;
+        const char* plain;
+        const char* item;
+    } cases[] = {
+        {"CuSO4\xE0\x82\xB7"
+         "5H2O",
+         "CuSO46H2", "\\xE0\\x82\\xB7"},
+        {"C\xF0\x82\x82\x86H6", "CH6", "\\xF0\\x82\\x82\\x86"},
+        {"C6H6\xFF", "C6H6", "\\xFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        const quorvel::CalculationResult read = CCalculator().Run(Request(c.formula, false));
+        EXPECT_EQ(read.plainFormula, c.plain);
+        EXPECT_EQ(read.ignored, std::vector<std::string>({c.item}));
+        const quorvel::CalculationResult strict = CCalculator().Run(Request(c.formula, true));
+        EXPECT_EQ(strict.rows.GetItemCount(), 0);
+        EXPECT_EQ(Messages(strict), std::vector<std::string>({std::string("Formula Error: Unknown symbol ") + c.item}));
+    }
 }

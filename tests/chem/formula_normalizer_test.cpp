@@ -64,14 +64,39 @@ TEST(NormalizeFormula, LeavesWhatItDoesNotKnowAsItIs)
         std::string in;
         std::string out;
     } cases[] = {
-        {"C6H6\u00B2", "C6H6\u00B2"},                     // superscript two: a charge or a count, so not guessed
-        {"\u00C5C\u2086", "\u00C5C6"},                    // unknown letter kept, the subscript after it read
-        {"\uFF01\uFF0B", "\uFF01\uFF0B"},                 // full-width punctuation other than brackets
-        {"C6\xE2\x82", "C6\xE2\x82"},                     // a sequence cut short
-        {"C\xC0\x86H", "C\xC0\x86H"},                     // an overlong encoding
+        {"C6H6\u00B2", "C6H6\u00B2"},     // superscript two: a charge or a count, so not guessed
+        {"\u00C5C\u2086", "\u00C5C6"},    // unknown letter kept, the subscript after it read
+        {"\uFF01\uFF0B", "\uFF01\uFF0B"}, // full-width punctuation other than brackets
+        {"C6\xE2\x82", "C6\xE2\x82"},     // a sequence cut short
+        {"C\xC0\x86H", "C\xC0\x86H"},     // an overlong encoding
+        // Over-long three- and four-byte forms of "·" and "₆", a surrogate, past U+10FFFF.
+        {"CuSO4\xE0\x82\xB7"
+         "5H2O",
+         "CuSO4\xE0\x82\xB7"
+         "5H2O"},
+        {"C\xF0\x82\x82\x86H6", "C\xF0\x82\x82\x86H6"},
+        {"C\xED\xA0\x80H6", "C\xED\xA0\x80H6"},
+        {"C\xF4\x90\x80\x80", "C\xF4\x90\x80\x80"},
         {"C\xE2\x82\x86\xFF", "C6\xFF"},                  // a stray byte after a subscript
         {std::string("C\0H", 3), std::string("C\0H", 3)}, // embedded NUL
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeFormulaText(c.in), c.out) << c.in;
+}
+
+TEST(EscapeMalformedUtf8, WritesOnlyBytesOutsideUtf8AsHex)
+{
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"C6H6", "C6H6"},
+        {"\u20AC\u00B7\U0001F600", "\u20AC\u00B7\U0001F600"},
+        {"C\xE0\x82\xB7", "C\\xE0\\x82\\xB7"},
+        {"\xFF\xC3", "\\xFF\\xC3"},
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"\xC3\xA9\xC3", "\u00E9\\xC3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quorvel::EscapeMalformedUtf8(c.in), c.out) << c.out;
 }
