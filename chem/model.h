@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace quorvel {
@@ -155,11 +156,12 @@ public:
     // Rewrites m_strFormula as plain terms, same symbols merged, bracket and
     // hydrate terms first: "C10H22(OH)3" -> "O3H25C10", "Boc-Gly" -> "C7H12O3N".
     void PreprocessFormula();
-    // Takes the innermost group before the first ")" of m_strWork into the
-    // terms (a "(" that no ")" closes is dropped): "C10H22(OH)3" ->
-    // terms O3 H3, work "C10H22"; an inner one is written back in place:
-    // "C(C(CH3)2)2" -> work "C(CC2H6)2".
-    void ExpandBracket();
+    // Takes every bracket group of m_strWork into the terms, in the order of
+    // their ")" (a "(" that no ")" closes is dropped): "C10H22(OH)3" ->
+    // terms O3 H3, work "C10H22"; an inner one is first written back in its
+    // group: "C(C(CH3)2)2" -> "C(CC2H6)2" -> terms C6 H12, work "C".
+    // Linear in the text's length.
+    void ExpandBrackets();
     // Takes the part after the first "." times its leading number into the
     // terms: "CuSO4.5H2O" -> terms H10 O5, work "CuSO4"; in all "H10O9CuS".
     void ExpandPeriodPart();
@@ -252,6 +254,8 @@ private:
     double IonMass(double mass, int z) const;
 
     PatternCache m_patternCache;
+    // m_arrIgnored's items, for NoteIgnored's once-only check.
+    std::unordered_set<std::string> m_ignoredIndex;
     // The charge state whose passes are running; 0 outside a run.
     int m_nSeriesCharge = 0;
     // The ion of the running pass, and the passes the run has started.

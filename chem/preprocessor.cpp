@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quorvel {
 
@@ -35,7 +37,7 @@ std::int64_t SaturatingMul(std::int64_t a, std::int64_t b)
 }
 
 // Decimal value of a run of digits; 0 for an empty text.
-std::int64_t CountValue(const std::string& digits)
+std::int64_t CountValue(std::string_view digits)
 {
     std::int64_t value = 0;
     for (const char c : digits)
@@ -66,9 +68,12 @@ std::size_t CharLength(const std::string& text, std::size_t i)
 void CModel::NoteIgnored(const std::string& bytes)
 {
     // Bytes that are not UTF-8 are named as \xHH, never passed on raw.
-    const std::string item = EscapeMalformedUtf8(bytes);
-    if (std::find(m_arrIgnored.begin(), m_arrIgnored.end(), item) == m_arrIgnored.end())
-        m_arrIgnored.push_back(item);
+    std::string item = EscapeMalformedUtf8(bytes);
+    // m_arrIgnored only grows or is emptied, so the index follows it.
+    if (m_arrIgnored.empty())
+        m_ignoredIndex.clear();
+    if (m_ignoredIndex.insert(item).second)
+        m_arrIgnored.push_back(std::move(item));
 }
 
 void CModel::NoteUnbalancedBrackets(const std::string& formula)
@@ -94,8 +99,8 @@ void CModel::PreprocessFormula()
     ClearTerms();
     m_arrIgnored.clear();
     NoteUnbalancedBrackets(m_strFormula);
-    while (!m_strWork.empty() && m_strWork.find('(') != std::string::npos)
-        ExpandBracket();
+    if (m_strWork.find('(') != std::string::npos)
+        ExpandBrackets();
     while (!m_strWork.empty() && m_strWork.find('.') != std::string::npos)
         ExpandPeriodPart();
     if (!m_strWork.empty() && m_strWork.find('-') != std::string::npos)
@@ -194,37 +199,53 @@ void CModel::ExpandGroup(const FormulaTerm& term)
         NoteIgnored(term.countText);
 }
 
-void CModel::ExpandBracket()
+void CModel::ExpandBrackets()
 {
-    std::size_t open = m_strWork.find('(');
-    const std::size_t close = m_strWork.find(')');
-    if (close == std::string::npos || close < open) {
-        // No ")" closes this "(": drop the "(" and scan what follows as plain text.
-        m_strWork.erase(open, 1);
-        return;
-    }
-    const std::size_t innerOpen = m_strWork.rfind('(', close);
-    const bool nested = innerOpen != open;
-    open = innerOpen;
-
-    const std::string inner = m_strWork.substr(open + 1, close - open - 1);
-    std::size_t end = close + 1;
-    while (end < m_strWork.size() && IsDigit(m_strWork[end]))
-        ++end;
-    const std::int64_t multiplier = CountValue(m_strWork.substr(close + 1, end - close - 1));
-
-    if (!nested) {
+    // One pass over the text, reading the groups as they have always been
+    // read one at a time: each ")" closes the nearest "(" still open before
+    // it; a group inside another is written back as its joined terms, an
+    // outermost one goes into the terms. After a ")" that closes nothing, and
+    // at the end, every "(" still open or still to come is dropped.
+    const std::string work = std::move(m_strWork);
+    std::string out;
+    out.reserve(work.size());
+    std::vector<std::size_t> open; // where each open group's text starts in out
+    std::size_t i = 0;
+    for (; i < work.size(); ++i) {
+        const char c = work[i];
+        if (c == '(') {
+            open.push_back(out.size());
+            continue;
+        }
+        if (c != ')') {
+            out += c;
+            continue;
+        }
+        if (open.empty())
+            break;
+        std::size_t end = i + 1;
+        while (end < work.size() && IsDigit(work[end]))
+            ++end;
+        const std::int64_t multiplier = CountValue(std::string_view(work).substr(i + 1, end - i - 1));
+        i = end - 1;
+        const std::string inner = out.substr(open.back());
+        out.resize(open.back());
+        open.pop_back();
+        if (open.empty()) {
+            ScanTermsTimes(inner, multiplier);
+            continue;
+        }
+        std::vector<FormulaTerm> setAside;
+        setAside.swap(m_arrTerms);
         ScanTermsTimes(inner, multiplier);
-        m_strWork.erase(open, end - open);
-        return;
+        out += JoinTermTexts(m_arrTerms);
+        m_arrTerms.swap(setAside);
     }
-
-    std::vector<FormulaTerm> setAside;
-    setAside.swap(m_arrTerms);
-    ScanTermsTimes(inner, multiplier);
-    m_strWork.erase(open, end - open);
-    m_strWork.insert(open, JoinTermTexts(m_arrTerms));
-    m_arrTerms.swap(setAside);
+    for (; i < work.size(); ++i) {
+        if (work[i] != '(')
+            out += work[i];
+    }
+    m_strWork = std::move(out);
 }
 
 void CModel::ExpandPeriodPart()

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,4 +203,82 @@ TEST(Preprocessor, IgnoredListIsClearedByTheNextFormula)
     model.m_strFormula = "C6H6";
     model.PreprocessFormula();
     EXPECT_TRUE(model.m_arrIgnored.empty());
+}
+
+namespace {
+
+// The groups read one at a time: each time the innermost group before the
+// first ")", found by searching the whole text again, so quadratic in its
+// length. The single pass must read every text as this does.
+void ExpandBracketsOneAtATime(TestModel& model)
+{
+    std::string& work = model.m_strWork;
+    while (work.find('(') != std::string::npos) {
+        std::size_t open = work.find('(');
+        const std::size_t close = work.find(')');
+        if (close == std::string::npos || close < open) {
+            work.erase(open, 1);
+            continue;
+        }
+        const std::size_t innerOpen = work.rfind('(', close);
+        const bool nested = innerOpen != open;
+        open = innerOpen;
+        const std::string inner = work.substr(open + 1, close - open - 1);
+        std::size_t end = close + 1;
+        std::int64_t multiplier = 0;
+        while (end < work.size() && work[end] >= '0' && work[end] <= '9') {
+            const int digit = work[end++] - '0';
+            const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+            multiplier = multiplier > (most - digit) / 10 ? most : multiplier * 10 + digit;
+        }
+        if (!nested) {
+            model.ScanTermsTimes(inner, multiplier);
+            work.erase(open, end - open);
+            continue;
+        }
+        std::vector<quorvel::FormulaTerm> setAside;
+        setAside.swap(model.m_arrTerms);
+        model.ScanTermsTimes(inner, multiplier);
+        work.erase(open, end - open);
+        work.insert(open, quorvel::JoinTermTexts(model.m_arrTerms));
+        model.m_arrTerms.swap(setAside);
+    }
+}
+
+struct Expanded {
+    std::string work;
+    std::string terms;
+    std::vector<std::string> ignored;
+    bool operator==(const Expanded&) const = default;
+};
+
+template <typename Expand> Expanded ExpandWith(const std::string& text, Expand expand)
+{
+    TestModel model;
+    model.m_strWork = text;
+    expand(model);
+    return {model.m_strWork, quorvel::JoinTermTexts(model.m_arrTerms), model.m_arrIgnored};
+}
+
+} // namespace
+
+TEST(Preprocessor, SinglePassReadsBracketsAsOneAtATime)
+{
+    // Random texts of brackets, symbols, counts, group codes and separators.
+    const std::vector<std::string> pieces = {"(", "(",  "(",  ")",  ")",  ")", "C", "H", "O", "Cl", "2",
+                                             "3", "10", "Ph", "Me", "Xx", "?", " ", ".", "-", ")2", "(C"};
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(1, 14);
+    int withBrackets = 0;
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        for (int k = length(random); k > 0; --k)
+            text += pieces[piece(random)];
+        SCOPED_TRACE(text);
+        const Expanded single = ExpandWith(text, [](TestModel& m) { m.ExpandBrackets(); });
+        ASSERT_EQ(single, ExpandWith(text, ExpandBracketsOneAtATime));
+        withBrackets += text.find('(') != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GT(withBrackets, 10000);
 }
