@@ -230,23 +230,35 @@ bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
     int rowsOnPage = 0;
     int y = 0;
     int bottom = 0;
+    // A listing that leaves no room for a row is printed once, flowing over
+    // pages, instead of on every page; the rows follow it.
+    const std::size_t listing = m_pModelList != nullptr ? m_pModelList->size() : 0;
+    const bool withListing = m_pModelList != nullptr;
+    const int headingsAndRow = 2 * fonts.hl + 16;
+    bool flows = false;
+    if (settings.CheckPH && r > 0) {
+        const int pageBottom = PageHeight() - GetBandHeight(fonts.hf) - 10;
+        flows = HeaderHeight(fonts, withListing, listing) + headingsAndRow > pageBottom;
+    }
+    if (flows) {
+        y = PrintListingPages(dc, fonts, title, page, bottom);
+        if (page == 0) {
+            return false;
+        }
+        newPage = y + headingsAndRow > bottom;
+        if (!newPage) {
+            y = PrintHeadings(dc, y, fonts, columns);
+        }
+    }
     for (int i = 0; i < r; ++i) {
         if (newPage) {
-            if (page == 0) {
-                if (!dc.begin(m_printer.get())) {
-                    return false;
-                }
-            } else {
-                m_printer->newPage();
+            if (!StartPage(dc, fonts, page, bottom)) {
+                return false;
             }
-            ++page;
             newPage = false;
             rowsOnPage = 0;
-            y = settings.CheckPH ? PrintHeader(dc, 0, fonts, title) : 0;
+            y = settings.CheckPH ? PrintHeader(dc, 0, fonts, title, withListing && !flows, 0, flows ? 0 : listing) : 0;
             y = PrintHeadings(dc, y, fonts, columns);
-            const int band = GetBandHeight(fonts.hf);
-            PrintFooter(dc, PageHeight() - band, fonts, page);
-            bottom = PageHeight() - band - 10;
         }
         const int next = PrintRow(dc, bottom, y, fonts, i, columns, newPage, false);
         if (next >= 0) {
@@ -266,7 +278,51 @@ bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
     return true;
 }
 
-int CListPrinter::PrintHeader(QPainter& dc, int y, const Fonts& fonts, const std::string& title)
+bool CListPrinter::StartPage(QPainter& dc, const Fonts& fonts, int& page, int& bottom)
+{
+    if (page == 0) {
+        if (!dc.begin(m_printer.get())) {
+            return false;
+        }
+    } else {
+        m_printer->newPage();
+    }
+    ++page;
+    const int band = GetBandHeight(fonts.hf);
+    PrintFooter(dc, PageHeight() - band, fonts, page);
+    bottom = PageHeight() - band - 10;
+    return true;
+}
+
+int CListPrinter::PrintListingPages(QPainter& dc, const Fonts& fonts, const std::string& title, int& page, int& bottom)
+{
+    const std::size_t listing = m_pModelList->size();
+    const int lineHeight = 2 * fonts.hh;
+    std::size_t listed = 0;
+    int y = 0;
+    do {
+        if (!StartPage(dc, fonts, page, bottom)) {
+            return 0;
+        }
+        // At least one line a page, so a font taller than the page still ends.
+        const int room = bottom - HeaderHeight(fonts, true, 0);
+        const std::size_t fit = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(room, 0) / lineHeight));
+        const std::size_t count = std::min(fit, listing - listed);
+        y = PrintHeader(dc, 0, fonts, title, true, listed, count);
+        listed += count;
+    } while (listed < listing);
+    return y;
+}
+
+int CListPrinter::HeaderHeight(const Fonts& fonts, bool withListing, std::size_t count)
+{
+    const long long h = fonts.hh;
+    const long long listing = withListing ? 2 * h + 2 * h * static_cast<long long>(count) : 0;
+    return static_cast<int>(std::min<long long>(3 * h + listing + h + 20, std::numeric_limits<int>::max()));
+}
+
+int CListPrinter::PrintHeader(QPainter& dc, int y, const Fonts& fonts, const std::string& title, bool withListing,
+                              std::size_t first, std::size_t count)
 {
     const int W = PageWidth();
     const int h = fonts.hh;
@@ -277,10 +333,10 @@ int CListPrinter::PrintHeader(QPainter& dc, int y, const Fonts& fonts, const std
     const QFont big = FontForCellHeight(settings.HeaderFontFace, 2 * h);
     DrawTextLine(dc, big, title, EdgeRect(0, y + h, W, y + 3 * h), Qt::AlignHCenter);
     int c = y + 3 * h;
-    if (m_pModelList != nullptr) {
+    if (withListing) {
         c += 2 * h;
-        for (const std::string& line : *m_pModelList) {
-            DrawTextLine(dc, big, line, EdgeRect(0, c, W, c + 2 * h), Qt::AlignLeft);
+        for (std::size_t k = first; k < first + count && k < m_pModelList->size(); ++k) {
+            DrawTextLine(dc, big, (*m_pModelList)[k], EdgeRect(0, c, W, c + 2 * h), Qt::AlignLeft);
             c += 2 * h;
         }
     }

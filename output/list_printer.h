@@ -102,7 +102,17 @@ private:
     static int GetBandHeight(int fontHeight) { return fontHeight + 4; }
     // The column rules' distance from the text: as far on paper as on screen.
     int RuleGap() const;
-    int PrintHeader(QPainter& dc, int y, const Fonts& fonts, const std::string& title);
+    // The title band and listing lines [first, first + count) below it, or no
+    // listing part at all without withListing; returns where the page goes on.
+    int PrintHeader(QPainter& dc, int y, const Fonts& fonts, const std::string& title, bool withListing,
+                    std::size_t first, std::size_t count);
+    // The height PrintHeader takes for count listing lines.
+    static int HeaderHeight(const Fonts& fonts, bool withListing, std::size_t count);
+    // A listing too long to repeat on every page, printed once from the first
+    // page on, as many pages as it needs; returns where the last page goes on.
+    int PrintListingPages(QPainter& dc, const Fonts& fonts, const std::string& title, int& page, int& bottom);
+    // Begins the job or a new page and prints its footer; false when the job cannot start.
+    bool StartPage(QPainter& dc, const Fonts& fonts, int& page, int& bottom);
     int PrintHeadings(QPainter& dc, int y, const Fonts& fonts, const std::vector<Column>& columns);
     int PrintRow(QPainter& dc, int bottom, int y, const Fonts& fonts, int row, const std::vector<Column>& columns,
                  bool& newPage, bool force);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -223,6 +224,33 @@ TEST_F(RenderProcess, PrintTableRowsFollowTheSort)
         ASSERT_GT(expected.size(), 5u);
         EXPECT_EQ(PrintedMasses(text, "C6H6"), expected) << sort << "\n" << text;
     }
+}
+
+TEST_F(RenderProcess, PrintTableFlowsALongListingAndPrintsEveryRowOnce)
+{
+    // 60 passes: a listing longer than a page, printed once, then all 1440 rows.
+    const std::vector<std::string> insulin = {"--positive", "--adducts", "H+", "--charge", "1:60", "C257H383N65O77S6"};
+    const fs::path pdf = dir / "table.pdf";
+    const Result r = Render(With(insulin, {"--print-table", pdf.string()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = PdfText(pdf);
+    const std::vector<std::string> expected = TsvMasses(Cli(With(insulin, {"--format", "tsv"})).out);
+    ASSERT_EQ(expected.size(), 1440u);
+    EXPECT_EQ(PrintedMasses(text, "C257"), expected);
+
+    std::map<std::string, int> listed;
+    for (const std::string& line : Lines(text)) {
+        std::stringstream words(line);
+        std::string word;
+        std::string rest;
+        if (words >> word && !(words >> rest) && word.rfind("C257H383N65O77S6H", 0) == 0)
+            ++listed[word];
+    }
+    ASSERT_EQ(listed.size(), 60u);
+    for (const auto& [line, count] : listed)
+        EXPECT_EQ(count, 1) << line;
+    EXPECT_EQ(listed.count("C257H383N65O77S6H"), 1u);
+    EXPECT_EQ(listed.count("C257H383N65O77S6H60"), 1u);
 }
 
 TEST_F(RenderProcess, PrintTableTakesTheSettingsPrintOptions)
