@@ -71,6 +71,12 @@ CalculationRequest WithOther(CalculationRequest request, const std::string& othe
     return request;
 }
 
+CalculationRequest Strict(CalculationRequest request)
+{
+    request.strict = true;
+    return request;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Requests, IonPassesOfUnitRun,
     ::testing::Values(PassCase{"BenzeneH", Request("C6H6", true, {kHplus})},
@@ -83,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PassCase{"ReversedCharges", Request("C2H6O", true, {kHplus}, "3:1")},
                       PassCase{"OtherAdductMethyl", WithOther(Request("C6H6", true, {kOther}, "1:2"), "CH3")},
                       PassCase{"OtherAdductUnreadable", WithOther(Request("C6H6", true, {kOther, kHplus}), "x")},
-                      PassCase{"Peptide", Request("-PVG-", true, {kHplus}, "1:2")}),
+                      PassCase{"Peptide", Request("-PVG-", true, {kHplus}, "1:2")},
+                      PassCase{"StrictUnknownSymbolAndBracket", Strict(Request("C6H6Xx(", true, {kHplus}))},
+                      PassCase{"DroppedUnknownSymbol", Request("Xx", true, {kHplus})}),
     [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
 
 // IsoSpec's fine structure of a plain formula with its own element table:
