@@ -1,5 +1,7 @@
 #include "python/high_resolution_result.h"
 
+#include "python/high_resolution_state.h"
+
 #include "chem/high_resolution_run.h"
 
 #include <pybind11/numpy.h>
@@ -16,12 +18,6 @@ namespace py = pybind11;
 namespace quorvel::python {
 
 namespace {
-
-// One fine or profile run as Python sees it: the result and the settings it was made with.
-struct HighResolutionCall {
-    HighResolutionResult result;
-    HighResolutionSettings settings;
-};
 
 // A read-only float64 array of `count` values: value(i).
 template <typename Value> py::array ReadOnlyArray(std::size_t count, Value value)
@@ -106,6 +102,18 @@ py::list Messages(const HighResolutionCall& call)
     return messages;
 }
 
+void DefineState(py::class_<HighResolutionCall>& c)
+{
+    c.def(py::init(&HighResolutionFromState), py::arg("state"),
+          "__init__(self, state: tuple)\n\nA result back from the state __reduce__ gives, for pickle")
+        .def(
+            "__reduce__",
+            [](const HighResolutionCall& r) {
+                return py::make_tuple(py::type::of<HighResolutionCall>(), py::make_tuple(HighResolutionState(r)));
+            },
+            "__reduce__() -> tuple\n\nFor pickle: pickle.loads(pickle.dumps(r)).rows == r.rows");
+}
+
 void DefineSettings(py::class_<HighResolutionCall>& c)
 {
     c.def_property_readonly(
@@ -178,6 +186,7 @@ void DefineHighResolutionResult(py::module_& m)
                                      "or profile and centroids, and the isotope table used.");
     DefineSettings(c);
     DefineData(c);
+    DefineState(c);
 }
 
 py::object RunHighResolutionCall(const CallOptions& options)

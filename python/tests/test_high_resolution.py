@@ -165,3 +165,23 @@ def test_the_unit_mode_is_unchanged():
     assert unit.rows == plain.rows and unit.report_text() == plain.report_text()
     assert plain.rows == quorvel.calculate("C10H22(OH)3", adducts=["H+", "Na+"], charge=(1, 2),
                                            electron_mass=False).rows
+
+
+@pytest.mark.parametrize("keywords", [
+    {"mode": "fine", "adducts": ["H+", "Na+"], "charge": (1, 2)},
+    {"mode": "profile", "adducts": ["H+"], "charge": (1, 2), "resolution": 30000, "instrument": "tof",
+     "isotopes": "classic", "electron_mass": False},
+])
+def test_results_pickle(keywords):
+    import pickle
+    r = quorvel.calculate("C6H5Cl", **keywords)
+    back = pickle.loads(pickle.dumps(r))
+    assert isinstance(back, quorvel.HighResolutionResult)
+    for name in ("mode", "isotopes", "electron_mass", "formula", "plain_formula", "messages", "ions", "rows"):
+        assert getattr(back, name) == getattr(r, name), name
+    for name in ("peaks", "profile", "centroids"):
+        mine, theirs = getattr(r, name), getattr(back, name)
+        assert list(mine) == list(theirs)
+        for key in mine:
+            for a, b in zip(mine[key], theirs[key]):
+                np.testing.assert_array_equal(a, b)
