@@ -60,6 +60,8 @@ std::string CheckModeWords(const CLI::App& app, PatternMode mode)
         return "--keep: Keep ions merges unit-resolution rows; not with --mode fine or profile";
     if (app.count("--sort") > 0)
         return "--sort: sorts unit-resolution rows; not with --mode fine or profile";
+    if (app.count("--limit") > 0)
+        return "--limit: prunes the unit-resolution pattern; not with --mode fine or profile (--coverage)";
     if (mode == PatternMode::kFine && (app.count("--resolution") > 0 || app.count("--instrument") > 0))
         return std::string(app.count("--resolution") > 0 ? "--resolution" : "--instrument") +
                ": only --mode profile reads it";

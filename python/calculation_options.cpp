@@ -287,6 +287,8 @@ void ResolveMode(const py::kwargs& keywords, CallOptions& options)
         throw py::value_error("keep: Keep ions merges unit-resolution rows; not with mode='fine' or 'profile'");
     if (options.sort.column >= 0)
         throw py::value_error("sort: sorts unit-resolution rows; not with mode='fine' or 'profile'");
+    if (given("limit"))
+        throw py::value_error("limit: prunes the unit-resolution pattern; not with mode='fine' or 'profile'");
     if (options.mode == PatternMode::kFine) {
         for (const char* name : {"resolution", "resolution_mz", "instrument"}) {
             if (given(name))

@@ -144,6 +144,7 @@ def test_total_profile_sums_the_ions():
     ({"mode": "fine", "instrument": "tof"}, ValueError, "instrument: only mode='profile' reads it"),
     ({"mode": "profile", "coverage": 0.99}, ValueError, "coverage: only mode='fine' reads it"),
     ({"mode": "fine", "sort": "mz"}, ValueError, "sort: sorts unit-resolution rows"),
+    ({"mode": "profile", "limit": 0.01}, ValueError, "limit: prunes the unit-resolution pattern"),
 ])
 def test_bad_values_name_the_option(keywords, error, text):
     with pytest.raises(error) as raised:

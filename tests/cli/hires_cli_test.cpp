@@ -103,6 +103,7 @@ TEST_F(HiresCli, BadValuesAreUsageErrors)
         {{"--mode", "profile", "--format", "csv", "C6H6"}, "--format: choose report, model, tsv, json or profile"},
         {{"--mode", "fine", "--keep", "C6H6", "C6H6"}, "--keep: Keep ions merges unit-resolution rows"},
         {{"--mode", "fine", "--sort", "mz", "C6H6"}, "--sort: sorts unit-resolution rows"},
+        {{"--mode", "profile", "--limit", "0.01", "C6H6"}, "--limit: prunes the unit-resolution pattern"},
         {{"--find", "79.05", "--mode", "fine"}, "--mode: not with --find"},
         {{"--mode", "fine"}, "no FORMULA given"},
     };
