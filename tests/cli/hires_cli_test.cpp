@@ -271,4 +271,43 @@ TEST_F(HiresCli, FineStructurePastTheLimitSuggestsTheProfile)
     EXPECT_NE(result.err.find("profile"), std::string::npos);
 }
 
+// Several jobs write the bytes and messages of one, in input order: a file of
+// small and bad formulas and one past the peak limit, each run written.
+TEST_F(HiresCli, JobsGiveTheBytesOfOneJob)
+{
+    std::string lines;
+    for (int round = 0; round < 40; ++round)
+        lines += "C6H6\nXx\nC" + std::to_string(round + 1) + "H" + std::to_string(2 * round + 4) + "\nC8H10N4O2\n";
+    lines += "C2934H4615N781O898S39\nC2H6O\n";
+    quorvel::testing::WriteFile(dir / "formulas.txt", lines);
+    for (const char* mode : {"fine", "profile"}) {
+        SCOPED_TRACE(mode);
+        const std::vector<std::string> args = {
+            "--mode",     mode,        "--format", "tsv",    "--each",
+            "--positive", "--adducts", "H+",       "--from", (dir / "formulas.txt").string()};
+        const std::vector<std::string> coverage = {"--coverage", "0.9999"};
+        std::vector<std::string> one = args;
+        if (std::string(mode) == "fine")
+            one.insert(one.end(), coverage.begin(), coverage.end());
+        std::vector<std::string> two = one;
+        two.insert(two.end(), {"--jobs", "2"});
+        const ProcessResult a = Run(one);
+        const ProcessResult b = Run(two);
+        EXPECT_EQ(a.status, 1);
+        EXPECT_EQ(b.status, a.status);
+        EXPECT_EQ(b.out, a.out);
+        EXPECT_EQ(b.err, a.err);
+        EXPECT_NE(a.out.find("C2H6O+H"), std::string::npos);
+    }
+}
+
+// Without --each the last formula's run is written: nothing when it failed.
+TEST_F(HiresCli, AFailedLastFormulaWritesNothing)
+{
+    const ProcessResult result = Run({"--mode", "fine", "--coverage", "0.9999", "--format", "tsv", "--positive",
+                                      "--adducts", "H+", "C6H6", "C2934H4615N781O898S39"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+}
+
 } // namespace
