@@ -215,10 +215,14 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
     FindWords findWords;
     if (extension.findFormulas)
         AddFindOptions(app, findWords);
+    HighResolutionWords hiresWords;
+    std::vector<std::string> valueOptions = extension.valueOptions;
+    if (extension.findFormulas)
+        AddHighResolutionOptions(app, hiresWords, valueOptions);
     if (extension.add)
         extension.add(app);
 
-    const std::vector<std::string> joined = JoinOptionValues(argc, argv, extension.valueOptions);
+    const std::vector<std::string> joined = JoinOptionValues(argc, argv, valueOptions);
     std::vector<std::string> reversed(joined.rbegin(), joined.rend());
     ParsedArguments result;
     try {
@@ -235,8 +239,12 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
         return result;
     }
 
-    std::string error = extension.findFormulas && FindAsked(app) ? ApplyFindMode(app, words, findWords, options)
-                                                                 : ApplyWords(app, words, options);
+    const bool find = extension.findFormulas && FindAsked(app);
+    std::string error = find ? ApplyFindMode(app, words, findWords, options) : std::string();
+    if (extension.findFormulas && error.empty())
+        error = ApplyHighResolutionWords(app, hiresWords, find, words.format, options.highResolution);
+    if (!find && error.empty())
+        error = ApplyWords(app, words, options);
     if (error.empty() && extension.check)
         error = extension.check(app);
     if (!error.empty()) {

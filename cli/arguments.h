@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/find_arguments.h"
+#include "cli/hires_arguments.h"
 
 #include "chem/adduct_table.h"
 #include "chem/column_sort.h"
@@ -46,6 +47,8 @@ struct CliOptions {
     unsigned jobs = 1; // 0: one per core
     // Set by --find: the program finds formulas for m/z values instead.
     std::optional<FindOptions> find;
+    // Set by --mode fine|profile: each formula's fine structure or profile.
+    std::optional<HighResolutionOptions> highResolution;
 };
 
 struct ParsedArguments {

@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 
+#include "cli/hires_run.h"
 #include "cli/interrupt.h"
 #include "cli/line_reader.h"
 #include "cli/output_format.h"
@@ -388,6 +389,8 @@ int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, s
 int RunBatchLines(const CliOptions& options, CLineReader* more, std::ostream& out, std::ostream& err,
                   const LastRunHook& lastRun, CalculationObserver* watch)
 {
+    if (options.highResolution)
+        return RunHighResolutionLines(options, more, out, err);
     const unsigned jobs = ThreadCount(options.jobs, options.keep, std::thread::hardware_concurrency());
     CBatchRunner runner(options, more, out, err, watch);
     return runner.Run(jobs, lastRun);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -156,7 +157,64 @@ void SetTrimer(const py::handle& value, CallOptions& options)
 
 void SetElectronMass(const py::handle& value, CallOptions& options)
 {
-    options.request.electronMass = Flag("electron_mass", value);
+    if (!value.is_none())
+        Flag("electron_mass", value);
+    options.electronMass = py::reinterpret_borrow<py::object>(value);
+}
+
+void SetMode(const py::handle& value, CallOptions& options)
+{
+    const std::string word = Text("mode", value);
+    const std::optional<PatternMode> mode = ReadPatternMode(word);
+    if (!mode)
+        throw py::value_error("mode: choose 'unit', 'fine' or 'profile'; got \"" + word + "\"");
+    options.mode = *mode;
+}
+
+// A positive finite int or float.
+double Positive(const char* name, const py::handle& value)
+{
+    if (!PyFloat_Check(value.ptr()) && !IsInt(value))
+        WrongType(name, "an int or a float", value);
+    const double number = value.cast<double>();
+    if (!(number > 0.0) || !std::isfinite(number))
+        throw py::value_error(std::string(name) + ": expected a positive number, got " +
+                              py::repr(value).cast<std::string>());
+    return number;
+}
+
+void SetResolution(const py::handle& value, CallOptions& options)
+{
+    options.highResolution.resolution.resolvingPower = Positive("resolution", value);
+}
+
+void SetResolutionMz(const py::handle& value, CallOptions& options)
+{
+    options.highResolution.resolution.referenceMz = Positive("resolution_mz", value);
+}
+
+void SetInstrument(const py::handle& value, CallOptions& options)
+{
+    const std::string word = Text("instrument", value);
+    const std::optional<Analyzer> analyzer = ReadAnalyzer(word);
+    if (!analyzer)
+        throw py::value_error("instrument: choose 'orbitrap', 'fticr' or 'tof'; got \"" + word + "\"");
+    options.highResolution.resolution.analyzer = *analyzer;
+}
+
+void SetCoverage(const py::handle& value, CallOptions& options)
+{
+    const double coverage = Positive("coverage", value);
+    if (!(coverage < 1.0))
+        throw py::value_error("coverage: a probability between 0 and 1, such as 0.999");
+    options.highResolution.coverage = coverage;
+}
+
+void SetIsotopes(const py::handle& value, CallOptions& options)
+{
+    if (!value.is_none() && !ReadIsotopeTable(Text("isotopes", value)))
+        throw py::value_error("isotopes: choose 'classic' or 'current'; got \"" + value.cast<std::string>() + "\"");
+    options.isotopes = py::reinterpret_borrow<py::object>(value);
 }
 
 // KEY[:desc], KEY one of the column names in column order.
@@ -193,10 +251,56 @@ const std::vector<KeywordOption> kKeywords = {
     {"limit", "'0.000001'", "float | str", SetLimit, false},
     {"dimer", "False", "bool", SetDimer, false},
     {"trimer", "False", "bool", SetTrimer, false},
-    {"electron_mass", "False", "bool", SetElectronMass, false},
+    {"electron_mass", "None", "bool | None", SetElectronMass, false},
     {"sort", "None", "str | None", SetSort, false},
     {"strict", "False", "bool", SetStrict, false},
+    {"mode", "'unit'", "str", SetMode, false},
+    {"resolution", "100000", "float", SetResolution, false},
+    {"resolution_mz", "200", "float", SetResolutionMz, false},
+    {"instrument", "'orbitrap'", "str", SetInstrument, false},
+    {"coverage", "0.999", "float", SetCoverage, false},
+    {"isotopes", "None", "str | None", SetIsotopes, false},
 };
+
+// The mode's defaults where a keyword was None, and the keywords the mode
+// does not read refused, as the command line refuses them.
+void ResolveMode(const py::kwargs& keywords, CallOptions& options)
+{
+    const bool electronMassGiven = !options.electronMass.is_none();
+    const bool electronMass = electronMassGiven && options.electronMass.ptr() == Py_True;
+    std::optional<IsotopeTable> table;
+    if (!options.isotopes.is_none())
+        table = ReadIsotopeTable(options.isotopes.cast<std::string>());
+    const auto given = [&keywords](const char* name) { return keywords.contains(name); };
+    if (options.mode == PatternMode::kUnit) {
+        for (const char* name : {"resolution", "resolution_mz", "instrument", "coverage"}) {
+            if (given(name))
+                throw py::value_error(std::string(name) + ": only mode='fine' or 'profile' reads it");
+        }
+        if (table && *table != IsotopeTable::kClassic)
+            throw py::value_error("isotopes: the unit mode reads the classic table only (current: mode='fine' or "
+                                  "'profile')");
+        options.request.electronMass = electronMass;
+        return;
+    }
+    if (options.request.keepIons)
+        throw py::value_error("keep: Keep ions merges unit-resolution rows; not with mode='fine' or 'profile'");
+    if (options.sort.column >= 0)
+        throw py::value_error("sort: sorts unit-resolution rows; not with mode='fine' or 'profile'");
+    if (given("limit"))
+        throw py::value_error("limit: prunes the unit-resolution pattern; not with mode='fine' or 'profile'");
+    if (options.mode == PatternMode::kFine) {
+        for (const char* name : {"resolution", "resolution_mz", "instrument"}) {
+            if (given(name))
+                throw py::value_error(std::string(name) + ": only mode='profile' reads it");
+        }
+    } else if (given("coverage")) {
+        throw py::value_error("coverage: only mode='fine' reads it (a profile keeps its own error bound)");
+    }
+    options.highResolution.mode = options.mode;
+    options.highResolution.isotopes = table.value_or(DefaultIsotopes(options.mode));
+    options.highResolution.electronMass = electronMassGiven ? electronMass : true;
+}
 
 // The options every keyword's default makes, built once.
 const CallOptions& DefaultOptions()
@@ -282,6 +386,7 @@ CallOptions ReadOptions(const char* function, const py::kwargs& keywords, bool c
     }
     ResolvePolarity(options);
     CheckRemovalCharge(options);
+    ResolveMode(keywords, options);
     return options;
 }
 

@@ -2,6 +2,7 @@
 
 #include "chem/calculator.h"
 #include "chem/column_sort.h"
+#include "chem/high_resolution_run.h"
 
 #include <pybind11/eval.h>
 #include <pybind11/pybind11.h>
@@ -20,6 +21,12 @@ struct CallOptions {
     RowSort sort;
     // None in Python: the polarity of the adducts.
     pybind11::object positive = pybind11::none();
+    // mode="fine" or "profile": each ion's fine structure or profile, with these settings.
+    PatternMode mode = PatternMode::kUnit;
+    HighResolutionSettings highResolution;
+    // None: the mode's default (unit: classic, off; fine and profile: current, on).
+    pybind11::object isotopes = pybind11::none();
+    pybind11::object electronMass = pybind11::none();
 };
 
 // One keyword of calculate: its name, default (Python source), type as the

@@ -1,5 +1,6 @@
 #include "python/calculation_options.h"
 #include "python/find_formulas.h"
+#include "python/high_resolution_result.h"
 
 #include "chem/adduct_table.h"
 #include "chem/calculator.h"
@@ -353,24 +354,26 @@ std::string Formula(const char* function, const py::args& args, py::kwargs& keyw
     return formula.cast<std::string>();
 }
 
-Result CalculateOnce(const py::args& args, py::kwargs keywords)
+py::object CalculateOnce(const py::args& args, py::kwargs keywords)
 {
     const std::string formula = Formula("calculate", args, keywords);
     CallOptions options = ReadOptions("calculate", keywords, false);
     options.request.formula = formula;
+    if (options.mode != PatternMode::kUnit)
+        return RunHighResolutionCall(options);
     // Each thread keeps a calculator, so a call does not build a model; a
     // call made while one runs (from a signal handler) gets its own.
     thread_local CCalculator calculator;
     thread_local bool busy = false;
     if (busy) {
         CCalculator own;
-        return Result(RunReleased(own, nullptr, options));
+        return py::cast(Result(RunReleased(own, nullptr, options)));
     }
     busy = true;
     try {
         Result result(RunReleased(calculator, nullptr, options));
         busy = false;
-        return result;
+        return py::cast(std::move(result));
     } catch (...) {
         busy = false;
         throw;
@@ -407,6 +410,13 @@ naming the option. Positive adducts with positive=False (or negative ones with
 True), or positive and negative adducts together, raise ValueError. -H takes one
 H off per charge, so with -H a charge range below 1 raises ValueError rather
 than giving no rows. Formula errors are messages of the result.
+
+mode="fine" or "profile" (--mode) returns a HighResolutionResult instead: each
+ion's fine structure (coverage, default 0.999) or the profile an instrument of
+resolving power `resolution` at m/z `resolution_mz` records (instrument
+"orbitrap", "fticr" or "tof") with its centroids, and their sum as "total".
+isotopes is "classic" or "current" (None: current for these modes, classic for
+unit); electron_mass None means on for these modes, off for unit.
 
 >>> quorvel.calculate("C6H6Xx", strict=True)
 Traceback (most recent call last):
@@ -518,7 +528,9 @@ void DefineCalculator(py::module_& m)
                 const std::string formula = Formula("calculate", args, keywords);
                 CallOptions options = ReadOptions("calculate", keywords, true);
                 options.request.formula = formula;
-                return c.Calculate(options);
+                if (options.mode != PatternMode::kUnit)
+                    return RunHighResolutionCall(options);
+                return py::cast(c.Calculate(options));
             },
             (SignatureText("calculate", true) + "\n--\n" +
              "\n\nOne run on this calculator's model, with the options of quorvel.calculate; keep=True\n"
@@ -557,5 +569,6 @@ rows: list of (adduct, mz, intensity, bar) in list order, e.g.
 
     m.def("calculate", &CalculateOnce, (SignatureText("calculate", false) + "\n--\n" + kCalculateDoc).c_str());
     DefineCalculator(m);
+    DefineHighResolutionResult(m);
     DefineFindFormulas(m);
 }

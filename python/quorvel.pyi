@@ -37,6 +37,34 @@ class Result:
     def to_pandas(self) -> pandas.DataFrame: ...
     def __reduce__(self) -> tuple: ...
 
+class HighResolutionResult:
+    """A fine or profile run: calculate("C6H6", adducts=["H+"], mode="fine").peaks["C6H6+H"]."""
+
+    @property
+    def mode(self) -> str: ...
+    @property
+    def isotopes(self) -> str: ...
+    @property
+    def electron_mass(self) -> bool: ...
+    @property
+    def formula(self) -> str: ...
+    @property
+    def plain_formula(self) -> str: ...
+    @property
+    def messages(self) -> list[tuple[str, str]]: ...
+    @property
+    def ions(self) -> list[tuple[str, int]]: ...
+    @property
+    def rows(self) -> list[tuple[str, float, float]]: ...
+    @property
+    def peaks(self) -> dict[str, tuple[numpy.ndarray, numpy.ndarray]]: ...
+    @property
+    def profile(self) -> dict[str, tuple[numpy.ndarray, numpy.ndarray]]: ...
+    @property
+    def centroids(self) -> dict[str, tuple[numpy.ndarray, numpy.ndarray]]: ...
+    def __init__(self, state: tuple) -> None: ...
+    def __reduce__(self) -> tuple: ...
+
 def calculate(
     formula: str,
     *,
@@ -47,10 +75,16 @@ def calculate(
     limit: float | str = "0.000001",
     dimer: bool = False,
     trimer: bool = False,
-    electron_mass: bool = False,
+    electron_mass: bool | None = None,
     sort: str | None = None,
     strict: bool = False,
-) -> Result:
+    mode: str = "unit",
+    resolution: float = 100000,
+    resolution_mz: float = 200,
+    instrument: str = "orbitrap",
+    coverage: float = 0.999,
+    isotopes: str | None = None,
+) -> Result | HighResolutionResult:
     """One calculation run: calculate("C6H6", adducts=["H+"]).rows[0][1] == 79.054775."""
 
 class Calculator:
@@ -69,10 +103,16 @@ class Calculator:
         limit: float | str = "0.000001",
         dimer: bool = False,
         trimer: bool = False,
-        electron_mass: bool = False,
+        electron_mass: bool | None = None,
         sort: str | None = None,
         strict: bool = False,
-    ) -> Result: ...
+        mode: str = "unit",
+        resolution: float = 100000,
+        resolution_mz: float = 200,
+        instrument: str = "orbitrap",
+        coverage: float = 0.999,
+        isotopes: str | None = None,
+    ) -> Result | HighResolutionResult: ...
 
 class FormulaCandidates:
     """What find_formulas found: find_formulas(195.087652).candidates[0][0] == 'C8H10N4O2'."""

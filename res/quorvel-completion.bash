@@ -12,7 +12,8 @@ _quorvel_cli()
         options+=" --picture --size --print-model --print-table"
         file_options+="|--picture|--print-model|--print-table"
     else
-        options+=" --find --adduct --tolerance --elements --rules --max"
+        options+=" --find --adduct --tolerance --elements --rules --max
+            --mode --resolution --instrument --coverage --isotopes --no-electron-mass"
     fi
 
     # Every word after -- is a formula.
@@ -29,7 +30,21 @@ _quorvel_cli()
 
     case $prev in
         --format)
-            COMPREPLY=($(compgen -W "report model tsv json" -- "$cur"))
+            local formats="report model tsv json"
+            [[ ${words[0]##*/} == quorvel-render ]] || formats+=" profile"
+            COMPREPLY=($(compgen -W "$formats" -- "$cur"))
+            return
+            ;;
+        --mode)
+            COMPREPLY=($(compgen -W "unit fine profile" -- "$cur"))
+            return
+            ;;
+        --instrument)
+            COMPREPLY=($(compgen -W "orbitrap fticr tof" -- "$cur"))
+            return
+            ;;
+        --isotopes)
+            COMPREPLY=($(compgen -W "classic current" -- "$cur"))
             return
             ;;
         --sort)
@@ -63,7 +78,8 @@ _quorvel_cli()
             COMPREPLY=($(compgen -W "all none counts senior rdbe rdbe-integer nitrogen ratios" -- "$cur"))
             return
             ;;
-        --other | --charge | --limit | --size | --jobs | -j | --find | --tolerance | --elements | --max)
+        --other | --charge | --limit | --size | --jobs | -j | --find | --tolerance | --elements | --max | \
+            --resolution | --coverage)
             return
             ;;
     esac

@@ -42,7 +42,12 @@ expect()
     fi
 }
 
-expect "json model report tsv" quorvel-cli --format ""
+expect "json model profile report tsv" quorvel-cli --format ""
+expect "json model report tsv" quorvel-render --format ""
+expect "fine profile unit" quorvel-cli --mode ""
+expect "fticr orbitrap tof" quorvel-cli --instrument ""
+expect "classic current" quorvel-cli --isotopes c
+expect "" quorvel-cli --resolution ""
 expect "tsv" quorvel-cli --format = t
 expect "H+,NH4+ H+,Na+" quorvel-cli --positive --adducts H+,N
 expect "H+,Na+,-H H+,Na+,Cl- H+,Na+,K+ H+,Na+,NH4+ H+,Na+,Other" quorvel-cli --adducts H+,Na+,

@@ -1,0 +1,182 @@
+#include "cli/hires_arguments.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace quorvel::cli {
+
+namespace {
+
+constexpr const char* kValueOptionNames[] = {"--mode", "--resolution", "--instrument", "--coverage", "--isotopes"};
+constexpr const char* kOptionNames[] = {"--mode",     "--resolution", "--instrument",
+                                        "--coverage", "--isotopes",   "--no-electron-mass"};
+
+// A whole text as a positive finite number: "1e5", "0.999"; false for "", "5x", "nan".
+bool ReadPositive(const std::string& text, double& value)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(value) && value > 0.0;
+}
+
+std::optional<HighResolutionFormat> ReadFormatWord(const std::string& word)
+{
+    if (word == "report")
+        return HighResolutionFormat::kReport;
+    if (word == "model")
+        return HighResolutionFormat::kModel;
+    if (word == "tsv")
+        return HighResolutionFormat::kTsv;
+    if (word == "json")
+        return HighResolutionFormat::kJson;
+    if (word == "profile")
+        return HighResolutionFormat::kProfile;
+    return std::nullopt;
+}
+
+// The words only a fine or profile run reads, given with the unit mode: the
+// error, or empty.
+std::string CheckUnitWords(const CLI::App& app, const HighResolutionWords& words)
+{
+    for (const char* name : {"--resolution", "--instrument", "--coverage", "--no-electron-mass"}) {
+        if (app.count(name) > 0)
+            return std::string(name) + ": only --mode fine or profile reads it";
+    }
+    if (app.count("--isotopes") > 0 && words.isotopes != "classic")
+        return "--isotopes: the unit mode reads the classic table only (current: --mode fine or profile)";
+    return {};
+}
+
+// The options a fine or profile run cannot honour: the error, or empty.
+std::string CheckModeWords(const CLI::App& app, PatternMode mode)
+{
+    if (app.count("--keep") > 0)
+        return "--keep: Keep ions merges unit-resolution rows; not with --mode fine or profile";
+    if (app.count("--sort") > 0)
+        return "--sort: sorts unit-resolution rows; not with --mode fine or profile";
+    if (app.count("--limit") > 0)
+        return "--limit: prunes the unit-resolution pattern; not with --mode fine or profile (--coverage)";
+    if (mode == PatternMode::kFine && (app.count("--resolution") > 0 || app.count("--instrument") > 0))
+        return std::string(app.count("--resolution") > 0 ? "--resolution" : "--instrument") +
+               ": only --mode profile reads it";
+    if (mode == PatternMode::kProfile && app.count("--coverage") > 0)
+        return "--coverage: only --mode fine reads it (a profile keeps its own error bound, 1e-3 of its apex)";
+    return {};
+}
+
+// The settings words of a fine or profile run into settings: the error, or empty.
+std::string ReadSettings(const CLI::App& app, const HighResolutionWords& words, HighResolutionSettings& settings)
+{
+    if (app.count("--resolution") > 0 &&
+        !ReadResolution(words.resolution, settings.resolution.resolvingPower, settings.resolution.referenceMz))
+        return "--resolution: write R or R@MZ with positive numbers (120000, 120000@200)";
+    if (app.count("--instrument") > 0) {
+        const std::optional<Analyzer> analyzer = ReadAnalyzer(words.instrument);
+        if (!analyzer)
+            return "--instrument: choose orbitrap, fticr or tof";
+        settings.resolution.analyzer = *analyzer;
+    }
+    if (app.count("--coverage") > 0 && !(ReadPositive(words.coverage, settings.coverage) && settings.coverage < 1.0))
+        return "--coverage: a probability between 0 and 1 (0.999)";
+    if (app.count("--isotopes") > 0) {
+        const std::optional<IsotopeTable> table = ReadIsotopeTable(words.isotopes);
+        if (!table)
+            return "--isotopes: choose classic or current";
+        settings.isotopes = *table;
+    }
+    settings.electronMass = !words.noElectronMass;
+    return {};
+}
+
+} // namespace
+
+void AddHighResolutionOptions(CLI::App& app, HighResolutionWords& words, std::vector<std::string>& valueOptions)
+{
+    for (const char* name : kValueOptionNames)
+        valueOptions.emplace_back(name);
+    app.get_option("--format")
+        ->description("report | model | tsv | json (default report); with --mode profile\n"
+                      "also profile: the sampled curves, ion, m/z, intensity");
+    app.add_option("--mode", words.mode,
+                   "unit | fine | profile (default unit): the unit-resolution pattern, every isotopologue\n"
+                   "(fine structure), or the profile an instrument records and its centroids");
+    app.add_option("--resolution", words.resolution,
+                   "Profile: resolving power R at a reference m/z, R[@MZ] (default 100000@200)");
+    app.add_option("--instrument", words.instrument,
+                   "Profile: orbitrap (R falls as (m/z)^-1/2), fticr ((m/z)^-1) or tof (constant);\n"
+                   "default orbitrap");
+    app.add_option("--coverage", words.coverage, "Fine: the share of probability the peaks cover (default 0.999)");
+    app.add_option("--isotopes", words.isotopes,
+                   "classic | current: isotope masses and abundances (default classic for unit,\n"
+                   "current for fine and profile: IUPAC abundances and AME masses as IsoSpec holds them)");
+    app.add_flag("--no-electron-mass", words.noElectronMass,
+                 "Fine and profile: m/z without the electron correction (by default the ion's electrons\n"
+                 "are taken off, as 0.55 mDa is visible at these resolving powers)");
+}
+
+std::string ApplyHighResolutionWords(const CLI::App& app, const HighResolutionWords& words, bool find,
+                                     std::string& format, std::optional<HighResolutionOptions>& options)
+{
+    options.reset();
+    if (find) {
+        for (const char* name : kOptionNames) {
+            if (app.count(name) > 0)
+                return std::string(name) + ": not with --find";
+        }
+        return {};
+    }
+    PatternMode mode = PatternMode::kUnit;
+    if (app.count("--mode") > 0) {
+        const std::optional<PatternMode> read = ReadPatternMode(words.mode);
+        if (!read)
+            return "--mode: choose unit, fine or profile";
+        mode = *read;
+    } else if (format == "profile") {
+        mode = PatternMode::kProfile;
+    }
+    if (mode == PatternMode::kUnit) {
+        if (format == "profile")
+            return "--format profile: the sampled profile needs --mode profile";
+        return CheckUnitWords(app, words);
+    }
+    std::string error = CheckModeWords(app, mode);
+    if (!error.empty())
+        return error;
+    const std::optional<HighResolutionFormat> chosen = ReadFormatWord(format);
+    if (!chosen)
+        return "--format: choose report, model, tsv, json or profile";
+    if (*chosen == HighResolutionFormat::kProfile && mode != PatternMode::kProfile)
+        return "--format profile: the sampled profile needs --mode profile";
+    HighResolutionOptions read;
+    read.format = *chosen;
+    read.settings.mode = mode;
+    read.settings.isotopes = DefaultIsotopes(mode);
+    error = ReadSettings(app, words, read.settings);
+    if (!error.empty())
+        return error;
+    options = read;
+    format = "report";
+    return {};
+}
+
+bool ReadResolution(const std::string& text, double& resolvingPower, double& referenceMz)
+{
+    const std::size_t at = text.find('@');
+    double power = 0.0;
+    double mz = 200.0;
+    if (!ReadPositive(text.substr(0, at), power))
+        return false;
+    if (at != std::string::npos && !ReadPositive(text.substr(at + 1), mz))
+        return false;
+    resolvingPower = power;
+    referenceMz = mz;
+    return true;
+}
+
+} // namespace quorvel::cli
