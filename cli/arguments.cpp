@@ -98,6 +98,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
 {
     ArgumentsExtension plain;
     plain.findFormulas = true;
+    plain.valueOptions = {"--measured", "--scan", "--index", "--id", "--rt"};
     return ParseArguments(argc, argv, plain);
 }
 
@@ -202,6 +203,16 @@ std::string ApplyFindMode(const CLI::App& app, const OptionWords& words, const F
     return error;
 }
 
+// Reads a --measured line: the calculation's words as without it (but --format,
+// which names the match output), then the spectrum's; the usage error, or empty.
+std::string ApplyMeasuredMode(const CLI::App& app, OptionWords words, const MeasuredWords& measuredWords,
+                              CliOptions& options)
+{
+    std::string error = ApplyMeasuredWords(app, measuredWords, words.format, options.measured);
+    words.format = "tsv";
+    return error.empty() ? ApplyWords(app, words, options) : error;
+}
+
 } // namespace
 
 ParsedArguments ParseArguments(int argc, const char* const* argv, const ArgumentsExtension& extension)
@@ -213,8 +224,11 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
     app.set_version_flag("--version", quorvel::VersionLine(extension.program), "Print the version and exit");
     AddCommonOptions(app, options, words);
     FindWords findWords;
-    if (extension.findFormulas)
+    MeasuredWords measuredWords;
+    if (extension.findFormulas) {
         AddFindOptions(app, findWords);
+        AddMeasuredOptions(app, measuredWords);
+    }
     if (extension.add)
         extension.add(app);
 
@@ -235,8 +249,10 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
         return result;
     }
 
-    std::string error = extension.findFormulas && FindAsked(app) ? ApplyFindMode(app, words, findWords, options)
-                                                                 : ApplyWords(app, words, options);
+    std::string error = extension.findFormulas && MeasuredAsked(app)
+                            ? ApplyMeasuredMode(app, words, measuredWords, options)
+                        : extension.findFormulas && FindAsked(app) ? ApplyFindMode(app, words, findWords, options)
+                                                                   : ApplyWords(app, words, options);
     if (error.empty() && extension.check)
         error = extension.check(app);
     if (!error.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/find_arguments.h"
+#include "cli/measured_arguments.h"
 
 #include "chem/adduct_table.h"
 #include "chem/column_sort.h"
@@ -46,6 +47,8 @@ struct CliOptions {
     unsigned jobs = 1; // 0: one per core
     // Set by --find: the program finds formulas for m/z values instead.
     std::optional<FindOptions> find;
+    // Set by --measured: the ions are matched with a measured spectrum.
+    std::optional<MeasuredOptions> measured;
 };
 
 struct ParsedArguments {

@@ -13,6 +13,8 @@ _quorvel_cli()
         file_options+="|--picture|--print-model|--print-table"
     else
         options+=" --find --adduct --tolerance --elements --rules --max"
+        options+=" --measured --scan --index --id --rt --best-scan"
+        file_options+="|--measured"
     fi
 
     # Every word after -- is a formula.
@@ -29,7 +31,9 @@ _quorvel_cli()
 
     case $prev in
         --format)
-            COMPREPLY=($(compgen -W "report model tsv json" -- "$cur"))
+            local formats="report model tsv json"
+            [[ " ${words[*]} " == *" --measured "* ]] && formats="match json"
+            COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return
             ;;
         --sort)
@@ -63,7 +67,8 @@ _quorvel_cli()
             COMPREPLY=($(compgen -W "all none counts senior rdbe rdbe-integer nitrogen ratios" -- "$cur"))
             return
             ;;
-        --other | --charge | --limit | --size | --jobs | -j | --find | --tolerance | --elements | --max)
+        --other | --charge | --limit | --size | --jobs | -j | --find | --tolerance | --elements | --max | --scan | \
+            --index | --id | --rt)
             return
             ;;
     esac
