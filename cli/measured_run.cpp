@@ -61,6 +61,7 @@ void MatchAll(const MeasuredOptions& measured, const ChosenSpectrum& spectrum, s
 {
     spectra::MatchOptions match;
     match.tolerance = measured.tolerance;
+    match.detectionFloor = spectra::SmallestIntensity(spectrum.peaks);
     for (FormulaMatch& run : runs) {
         for (const CalculatedIon& ion : run.ions)
             run.matches.push_back(spectra::MatchIon(ion.peaks, spectrum.peaks, match));

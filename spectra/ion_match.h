@@ -29,7 +29,8 @@ struct MatchOptions {
     MassTolerance tolerance;
     ScoreModel model;
     // The measured intensity below which a peak goes unseen; 0: the smallest
-    // intensity of the measured list.
+    // intensity of the measured list, found again for every ion (a caller that
+    // matches many ions with one list sets it once: SmallestIntensity).
     double detectionFloor = 0;
 };
 
