@@ -1,5 +1,6 @@
 #include "python/calculation_options.h"
 #include "python/find_formulas.h"
+#include "python/spectrum_binding.h"
 
 #include "chem/adduct_table.h"
 #include "chem/calculator.h"
@@ -558,4 +559,5 @@ rows: list of (adduct, mz, intensity, bar) in list order, e.g.
     m.def("calculate", &CalculateOnce, (SignatureText("calculate", false) + "\n--\n" + kCalculateDoc).c_str());
     DefineCalculator(m);
     DefineFindFormulas(m);
+    DefineSpectrumBinding(m);
 }
