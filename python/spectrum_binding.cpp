@@ -166,6 +166,7 @@ IonMatches Match(const py::object& source, const PySpectrum& spectrum, const py:
     const PeakList sticks = spectrum.Sticks();
     options.detectionFloor = SmallestIntensity(sticks);
     std::vector<IonMatch> matches;
+    matches.reserve(ions.size());
     for (const Ion& ion : ions)
         matches.push_back(MatchIon(ion.peaks, sticks, options));
     IonMatches out;
