@@ -47,7 +47,8 @@ std::vector<FormulaMatch> CalculateIons(const CliOptions& options, const std::ve
     std::vector<FormulaMatch> runs;
     CCalculator calculator;
     for (const std::string& formula : formulas) {
-        const CalculationResult result = calculator.Run(RequestOf(options, formula, false));
+        calculator.Calculate(RequestOf(options, formula, false));
+        const CalculationResult result = calculator.TakeResult();
         for (const Diagnostic& diagnostic : result.diagnostics) {
             messages.push_back({diagnostic.caption, diagnostic.text});
             std::cerr << diagnostic.caption << ": " << diagnostic.text << "\n";
