@@ -98,6 +98,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
 {
     ArgumentsExtension plain;
     plain.findFormulas = true;
+    plain.valueOptions = {"--measured", "--scan", "--index", "--id", "--rt"};
     return ParseArguments(argc, argv, plain);
 }
 
@@ -202,6 +203,16 @@ std::string ApplyFindMode(const CLI::App& app, const OptionWords& words, const F
     return error;
 }
 
+// Reads a --measured line: the calculation's words as without it (but --format,
+// which names the match output), then the spectrum's; the usage error, or empty.
+std::string ApplyMeasuredMode(const CLI::App& app, OptionWords words, const MeasuredWords& measuredWords,
+                              CliOptions& options)
+{
+    std::string error = ApplyMeasuredWords(app, measuredWords, words.format, options.measured);
+    words.format = "tsv";
+    return error.empty() ? ApplyWords(app, words, options) : error;
+}
+
 } // namespace
 
 ParsedArguments ParseArguments(int argc, const char* const* argv, const ArgumentsExtension& extension)
@@ -213,8 +224,11 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
     app.set_version_flag("--version", quorvel::VersionLine(extension.program), "Print the version and exit");
     AddCommonOptions(app, options, words);
     FindWords findWords;
-    if (extension.findFormulas)
+    MeasuredWords measuredWords;
+    if (extension.findFormulas) {
         AddFindOptions(app, findWords);
+        AddMeasuredOptions(app, measuredWords);
+    }
     HighResolutionWords hiresWords;
     std::vector<std::string> valueOptions = extension.valueOptions;
     if (extension.findFormulas)
@@ -239,11 +253,17 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
         return result;
     }
 
-    const bool find = extension.findFormulas && FindAsked(app);
-    std::string error = find ? ApplyFindMode(app, words, findWords, options) : std::string();
+    const bool measured = extension.findFormulas && MeasuredAsked(app);
+    const bool find = !measured && extension.findFormulas && FindAsked(app);
+    std::string error;
+    if (measured)
+        error = ApplyMeasuredMode(app, words, measuredWords, options);
+    else if (find)
+        error = ApplyFindMode(app, words, findWords, options);
+    const char* otherMode = measured ? "--measured" : find ? "--find" : nullptr;
     if (extension.findFormulas && error.empty())
-        error = ApplyHighResolutionWords(app, hiresWords, find, words.format, options.highResolution);
-    if (!find && error.empty())
+        error = ApplyHighResolutionWords(app, hiresWords, otherMode, words.format, options.highResolution);
+    if (otherMode == nullptr && error.empty())
         error = ApplyWords(app, words, options);
     if (error.empty() && extension.check)
         error = extension.check(app);

@@ -2,6 +2,7 @@
 
 #include "cli/find_arguments.h"
 #include "cli/hires_arguments.h"
+#include "cli/measured_arguments.h"
 
 #include "chem/adduct_table.h"
 #include "chem/column_sort.h"
@@ -49,6 +50,8 @@ struct CliOptions {
     std::optional<FindOptions> find;
     // Set by --mode fine|profile: each formula's fine structure or profile.
     std::optional<HighResolutionOptions> highResolution;
+    // Set by --measured: the ions are matched with a measured spectrum.
+    std::optional<MeasuredOptions> measured;
 };
 
 struct ParsedArguments {

@@ -120,14 +120,14 @@ void AddHighResolutionOptions(CLI::App& app, HighResolutionWords& words, std::ve
                  "are taken off, as 0.55 mDa is visible at these resolving powers)");
 }
 
-std::string ApplyHighResolutionWords(const CLI::App& app, const HighResolutionWords& words, bool find,
+std::string ApplyHighResolutionWords(const CLI::App& app, const HighResolutionWords& words, const char* otherMode,
                                      std::string& format, std::optional<HighResolutionOptions>& options)
 {
     options.reset();
-    if (find) {
+    if (otherMode != nullptr) {
         for (const char* name : kOptionNames) {
             if (app.count(name) > 0)
-                return std::string(name) + ": not with --find";
+                return std::string(name) + ": not with " + otherMode;
         }
         return {};
     }

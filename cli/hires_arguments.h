@@ -40,9 +40,9 @@ void AddHighResolutionOptions(CLI::App& app, HighResolutionWords& words, std::ve
 // Reads the words into `options` when a fine or profile run is asked
 // ("--format profile" alone asks for one); `format` is the --format word, set
 // to "report" when this run takes it, so the unit parser accepts it. The
-// usage error, or empty: "--mode: choose unit, fine or profile". A --find
-// line takes none of these options.
-std::string ApplyHighResolutionWords(const CLI::App& app, const HighResolutionWords& words, bool find,
+// usage error, or empty: "--mode: choose unit, fine or profile". A line of
+// another mode (otherMode "--find" or "--measured") takes none of these options.
+std::string ApplyHighResolutionWords(const CLI::App& app, const HighResolutionWords& words, const char* otherMode,
                                      std::string& format, std::optional<HighResolutionOptions>& options);
 
 // "120000@400" -> 120,000 at m/z 400; "70000" -> at the default m/z 200.

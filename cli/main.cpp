@@ -2,6 +2,7 @@
 #include "cli/command_run.h"
 #include "cli/find_run.h"
 #include "cli/interrupt.h"
+#include "cli/measured_run.h"
 
 #include <iostream>
 
@@ -18,5 +19,7 @@ int main(int argc, char** argv)
     }
     if (parsed.options->find)
         return RunFind(*parsed.options);
+    if (parsed.options->measured)
+        return RunMeasured(*parsed.options);
     return RunCommandLine(*parsed.options);
 }

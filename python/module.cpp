@@ -1,6 +1,7 @@
 #include "python/calculation_options.h"
 #include "python/find_formulas.h"
 #include "python/high_resolution_result.h"
+#include "python/spectrum_binding.h"
 
 #include "chem/adduct_table.h"
 #include "chem/calculator.h"
@@ -571,4 +572,5 @@ rows: list of (adduct, mz, intensity, bar) in list order, e.g.
     DefineCalculator(m);
     DefineHighResolutionResult(m);
     DefineFindFormulas(m);
+    DefineSpectrumBinding(m);
 }

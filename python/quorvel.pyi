@@ -140,3 +140,60 @@ def find_formulas(
     max_candidates: int = 10000,
 ) -> FormulaCandidates:
     """Neutral formulas for a measured m/z: find_formulas(195.087652, tolerance_ppm=3)."""
+
+class SpectrumReadError(ValueError):
+    """A measured spectrum could not be read: "'run.mzML', line 178, spectrum 'scan=5': wrong base64 ..."."""
+
+class Spectrum:
+    """A measured spectrum: read_spectrum("BSA1.mzML.gz", scan=1481).id == 'spectrum=1481'."""
+
+    @property
+    def mz(self) -> numpy.ndarray: ...
+    @property
+    def intensity(self) -> numpy.ndarray: ...
+    @property
+    def file(self) -> str: ...
+    @property
+    def id(self) -> str: ...
+    @property
+    def indices(self) -> list[int]: ...
+    @property
+    def scan(self) -> int | None: ...
+    @property
+    def ms_level(self) -> int: ...
+    @property
+    def rt(self) -> float | None: ...
+    @property
+    def mode(self) -> str: ...
+    def __len__(self) -> int: ...
+
+def read_spectrum(
+    path: str,
+    *,
+    scan: int | None = None,
+    rt: tuple[float, float] | None = None,
+    index: int | None = None,
+    id: str | None = None,
+) -> Spectrum:
+    """One spectrum of a file, or the MS1 spectra of rt=(from, to) seconds added."""
+
+class IonMatches:
+    """Ions matched with a spectrum: match(calculate("C6H6", adducts="H+"), spectrum).ions[0][6] is the score."""
+
+    @property
+    def rows(
+        self,
+    ) -> list[tuple[str, float, float, float | None, float | None, float | None, float | None, float | None]]: ...
+    @property
+    def ions(self) -> list[tuple[str, int, int, float, float, float, float]]: ...
+    @property
+    def overlaps(self) -> list[tuple[str, str, int]]: ...
+    def to_pandas(self) -> pandas.DataFrame: ...
+
+def match(
+    result_or_peaks: Result | Iterable[tuple[float, float]],
+    spectrum: Spectrum,
+    *,
+    tolerance: str | float = "5ppm",
+) -> IonMatches:
+    """Each ion's calculated peaks matched with the spectrum within tolerance ('5ppm', '0.01Da' or ppm)."""

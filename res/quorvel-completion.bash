@@ -12,8 +12,10 @@ _quorvel_cli()
         options+=" --picture --size --print-model --print-table"
         file_options+="|--picture|--print-model|--print-table"
     else
-        options+=" --find --adduct --tolerance --elements --rules --max
-            --mode --resolution --instrument --coverage --isotopes --no-electron-mass"
+        options+=" --find --adduct --tolerance --elements --rules --max"
+        options+=" --mode --resolution --instrument --coverage --isotopes --no-electron-mass"
+        options+=" --measured --scan --index --id --rt --best-scan"
+        file_options+="|--measured"
     fi
 
     # Every word after -- is a formula.
@@ -32,6 +34,7 @@ _quorvel_cli()
         --format)
             local formats="report model tsv json"
             [[ ${words[0]##*/} == quorvel-render ]] || formats+=" profile"
+            [[ " ${words[*]} " == *" --measured "* ]] && formats="match json"
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return
             ;;
@@ -79,7 +82,7 @@ _quorvel_cli()
             return
             ;;
         --other | --charge | --limit | --size | --jobs | -j | --find | --tolerance | --elements | --max | \
-            --resolution | --coverage)
+            --resolution | --coverage | --scan | --index | --id | --rt)
             return
             ;;
     esac

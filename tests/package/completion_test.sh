@@ -59,6 +59,9 @@ expect "" quorvel-cli -- --f
 expect "--picture" quorvel-render --pic
 expect "" quorvel-cli --pic
 expect "--format" quorvel-cli C6H6 --form
+expect "json match" quorvel-cli --measured run.mzML --format ""
+expect "--best-scan" quorvel-cli --measured run.mzML --best
+expect "" quorvel-cli --measured run.mzML --rt ""
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -69,6 +72,7 @@ expect "peaks.tsv" quorvel-cli -o p
 expect "peaks.tsv" quorvel-cli --output = p
 expect "peaks.tsv" quorvel-render --picture p
 expect "" quorvel-cli --limit p
+expect "peaks.tsv" quorvel-cli --measured p
 
 # Every option a program documents in its --help is offered.
 check_documented()

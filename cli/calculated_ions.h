@@ -1,0 +1,25 @@
+#pragma once
+
+#include "chem/result_table.h"
+#include "spectra/ion_match.h"
+
+#include <string>
+#include <vector>
+
+namespace quorvel::cli {
+
+// One ion of a run as a measured spectrum is matched with it: its formula, its
+// label as the list shows it and its calculated peaks, highest 100, by m/z.
+struct CalculatedIon {
+    std::string formula;
+    std::string label; // "C44H66N10O12+(H+)2"
+    std::vector<spectra::TheoreticalPeak> peaks;
+};
+
+// The ions of a run's unit-resolution rows, in the order of their first rows;
+// each ion's peaks sorted by m/z and scaled so that its highest is 100.
+// C6H6 with H+ and Na+ at charge 1 gives "C6H6+(H+)" and "C6H6+(Na+)".
+// (Rows made at a resolving power give their ions through another such function.)
+std::vector<CalculatedIon> IonsOfRows(const std::string& formula, const CResultTable& rows);
+
+} // namespace quorvel::cli

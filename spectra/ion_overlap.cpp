@@ -1,0 +1,36 @@
+#include "spectra/ion_overlap.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace quorvel::spectra {
+
+std::vector<IonOverlap> FindOverlaps(const std::vector<IonMatch>& ions)
+{
+    // measured peak -> the ions that took it, each once, ascending
+    std::map<std::size_t, std::vector<std::size_t>> takers;
+    for (std::size_t ion = 0; ion < ions.size(); ++ion) {
+        for (const PeakMatch& peak : ions[ion].peaks) {
+            if (!peak.matched)
+                continue;
+            std::vector<std::size_t>& list = takers[peak.measuredIndex];
+            if (list.empty() || list.back() != ion)
+                list.push_back(ion);
+        }
+    }
+    std::map<std::pair<std::size_t, std::size_t>, std::vector<std::size_t>> shared;
+    for (const auto& [measured, list] : takers) {
+        for (std::size_t a = 0; a < list.size(); ++a) {
+            for (std::size_t b = a + 1; b < list.size(); ++b)
+                shared[{list[a], list[b]}].push_back(measured);
+        }
+    }
+    std::vector<IonOverlap> overlaps;
+    overlaps.reserve(shared.size());
+    for (auto& [pair, peaks] : shared)
+        overlaps.push_back({pair.first, pair.second, std::move(peaks)});
+    return overlaps;
+}
+
+} // namespace quorvel::spectra
