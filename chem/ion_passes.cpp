@@ -81,28 +81,18 @@ private:
             m_list.passes.push_back(std::move(pass));
     }
 
-    // The working formula read as the pattern calculator reads it: its first
-    // 80 characters without spaces. False (with a diagnostic) when unreadable
-    // or without atoms.
+    // The working formula read as the pattern calculator reads it. False
+    // (with its diagnostic) when unreadable, too long or without atoms.
     bool Compose(const std::string& workFormula, std::vector<CompositionEntry>& composition)
     {
-        std::string text = workFormula.substr(0, std::min(workFormula.size(), CModel::kWorkFormulaLength));
-        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-        m_model.m_nComposition = 0;
         const std::size_t before = m_model.m_diagnostics.size();
-        const bool read = m_model.ParseFormula(text.c_str()) != 0;
+        const bool read = m_model.ReadWorkFormula(workFormula);
         m_list.diagnostics.insert(m_list.diagnostics.end(),
                                   m_model.m_diagnostics.begin() + static_cast<std::ptrdiff_t>(before),
                                   m_model.m_diagnostics.end());
-        if (!read)
-            return false;
-        composition.assign(m_model.m_composition, m_model.m_composition + m_model.m_nComposition);
-        if (std::none_of(composition.begin(), composition.end(),
-                         [](const CompositionEntry& e) { return e.count > 0; })) {
-            m_list.diagnostics.push_back(MakeDiagnostic(DiagnosticCode::kBadFormula));
-            return false;
-        }
-        return true;
+        if (read)
+            composition.assign(m_model.m_composition, m_model.m_composition + m_model.m_nComposition);
+        return read;
     }
 
     CModel& m_model;

@@ -145,6 +145,10 @@ public:
     bool AddCompositionEntry(int element, int count);
 
     // Pattern calculator.
+    // Fills m_composition from a pass's working formula, spaces left out;
+    // false after "Bad Formula" (also for no atoms: "C0H0") or "Formula too
+    // long": "C6H6 H" -> C6 H6 H1.
+    bool ReadWorkFormula(const std::string& workFormula);
     // Rows of m_szWorkFormula's isotope peaks, labelled m_strAdductLabel,
     // strongest 100: "C" -> 12.000000 100.000000, 13.003355 1.120414.
     void CalculatePattern();

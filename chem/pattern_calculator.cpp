@@ -36,6 +36,22 @@ bool SameEntry(const CompositionEntry& a, const CompositionEntry& b)
 
 } // namespace
 
+bool CModel::ReadWorkFormula(const std::string& workFormula)
+{
+    std::string text = workFormula;
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    m_nComposition = 0;
+    if (!ParseFormula(text.c_str()))
+        return false;
+    // A formula of no atoms ("C0", "C0H0") has no pattern: it is not one.
+    if (std::none_of(m_composition, m_composition + m_nComposition,
+                     [](const CompositionEntry& entry) { return entry.count > 0; })) {
+        Report(DiagnosticCode::kBadFormula);
+        return false;
+    }
+    return true;
+}
+
 void CModel::CalculatePattern()
 {
     m_nAtomStepsDone = 0;
@@ -48,17 +64,8 @@ void CModel::CalculatePattern()
     const float threshold = Threshold(m_strIntenLimit);
 
     LinkIsotopes();
-    std::string text = m_szWorkFormula;
-    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-    m_nComposition = 0;
-    if (!ParseFormula(text.c_str()))
+    if (!ReadWorkFormula(m_szWorkFormula))
         return;
-    // A formula of no atoms ("C0", "C0H0") has no pattern: it is not one.
-    if (std::none_of(m_composition, m_composition + m_nComposition,
-                     [](const CompositionEntry& entry) { return entry.count > 0; })) {
-        Report(DiagnosticCode::kBadFormula);
-        return;
-    }
 
     try {
         BuildPattern(threshold);

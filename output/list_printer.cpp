@@ -230,15 +230,17 @@ bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
     int rowsOnPage = 0;
     int y = 0;
     int bottom = 0;
-    // A listing that leaves no room for a row is printed once, flowing over
-    // pages, instead of on every page; the rows follow it.
+    // A listing that leaves no room for a row (where the page would hold one
+    // without it) is printed once, flowing over pages, instead of on every
+    // page; the rows follow it.
     const std::size_t listing = m_pModelList != nullptr ? m_pModelList->size() : 0;
     const bool withListing = m_pModelList != nullptr;
     const int headingsAndRow = 2 * fonts.hl + 16;
     bool flows = false;
     if (settings.CheckPH && r > 0) {
         const int pageBottom = PageHeight() - GetBandHeight(fonts.hf) - 10;
-        flows = HeaderHeight(fonts, withListing, listing) + headingsAndRow > pageBottom;
+        flows = HeaderHeight(fonts, withListing, 0) + headingsAndRow <= pageBottom &&
+                HeaderHeight(fonts, withListing, listing) + headingsAndRow > pageBottom;
     }
     if (flows) {
         y = PrintListingPages(dc, fonts, title, page, bottom);
