@@ -59,18 +59,23 @@ struct CommandRun {
         if (target.error != 0)
             return FileError("write", name, target.error);
 
+        std::optional<CInterruptsDeferred> deferred(std::in_place);
         CFileReplacement replacement(target.path, kSharedFileMode);
         if (!replacement.Opened().ok())
             return FileError("write", name, replacement.Opened().error);
-        SetInterruptCleanupFile(replacement.TemporaryPath().c_str());
+        SetInterruptCleanup(CleanupSlot::kOutputFile, replacement.TemporaryPath().c_str());
+        deferred.reset();
         const int status = RunInto(more, replacement.Descriptor(), name);
         if (status == kFileErrorStatus || status == kInputErrorStatus) {
-            SetInterruptCleanupFile(nullptr);
+            SetInterruptCleanup(CleanupSlot::kOutputFile, nullptr);
             return status;
         }
-        // The commit may give the new file a name of its own until it is renamed.
+        // The commit may give the new file a name of its own until it is
+        // renamed: an interrupt waits until the file is in place.
+        deferred.emplace();
         const AtomicWriteResult committed = replacement.Commit();
-        SetInterruptCleanupFile(nullptr);
+        SetInterruptCleanup(CleanupSlot::kOutputFile, nullptr);
+        deferred.reset();
         if (!committed.ok())
             return FileError("write", name, committed.error);
         return status;

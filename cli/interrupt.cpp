@@ -12,36 +12,27 @@ namespace {
 
 constexpr int kSignalStatusBase = 128;
 
-// Read by the handlers: a lock-free atomic and a path written only with the signals blocked.
+// Read by the handlers: a lock-free atomic and paths written only with the signals blocked.
 std::atomic<bool> g_progressLineOpen{false};
-char g_cleanupFile[PATH_MAX] = {};
+char g_cleanup[3][PATH_MAX] = {};
+
+const char* CleanupPath(CleanupSlot slot)
+{
+    return g_cleanup[static_cast<int>(slot)];
+}
 
 extern "C" void OnInterrupt(int signal)
 {
-    if (g_cleanupFile[0] != '\0')
-        ::unlink(g_cleanupFile);
+    for (const CleanupSlot slot : {CleanupSlot::kOutputFile, CleanupSlot::kPrintFile}) {
+        if (CleanupPath(slot)[0] != '\0')
+            ::unlink(CleanupPath(slot));
+    }
+    if (CleanupPath(CleanupSlot::kPrintFolder)[0] != '\0')
+        ::rmdir(CleanupPath(CleanupSlot::kPrintFolder));
     if (g_progressLineOpen.load()) [[maybe_unused]]
         const ssize_t ignored = ::write(STDERR_FILENO, "\n", 1);
     ::_exit(kSignalStatusBase + signal);
 }
-
-class CSignalsBlocked {
-public:
-    CSignalsBlocked()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &set, &m_old);
-    }
-    ~CSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
-    CSignalsBlocked(const CSignalsBlocked&) = delete;
-    CSignalsBlocked& operator=(const CSignalsBlocked&) = delete;
-
-private:
-    sigset_t m_old;
-};
 
 } // namespace
 
@@ -57,13 +48,28 @@ void InstallInterruptHandlers()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-void SetInterruptCleanupFile(const char* path)
+void SetInterruptCleanup(CleanupSlot slot, const char* path)
 {
-    const CSignalsBlocked blocked;
-    if (path == nullptr || std::strlen(path) >= sizeof g_cleanupFile)
-        g_cleanupFile[0] = '\0';
+    const CInterruptsDeferred deferred;
+    char* kept = g_cleanup[static_cast<int>(slot)];
+    if (path == nullptr || std::strlen(path) >= PATH_MAX)
+        kept[0] = '\0';
     else
-        std::strcpy(g_cleanupFile, path);
+        std::strcpy(kept, path);
+}
+
+CInterruptsDeferred::CInterruptsDeferred()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, &m_old);
+}
+
+CInterruptsDeferred::~CInterruptsDeferred()
+{
+    pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
 }
 
 void SetProgressLineOpen(bool open)

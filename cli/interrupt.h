@@ -1,5 +1,7 @@
 #pragma once
 
+#include <csignal>
+
 namespace quorvel::cli {
 
 // SIGINT and SIGTERM end the program at once with status 128 + the signal
@@ -8,8 +10,23 @@ namespace quorvel::cli {
 // output file are left as they were.
 void InstallInterruptHandlers();
 
-// The file the handlers remove; nullptr or "" for none. The text is copied.
-void SetInterruptCleanupFile(const char* path);
+// What the handlers remove, each set on its own; nullptr or "" for none. The
+// text is copied. Files are unlinked first, then the folder is removed.
+enum class CleanupSlot { kOutputFile, kPrintFile, kPrintFolder };
+void SetInterruptCleanup(CleanupSlot slot, const char* path);
+
+// SIGINT and SIGTERM wait while this lives (in this thread), so a file made
+// and registered for cleanup, or renamed into place, is never left half done.
+class CInterruptsDeferred {
+public:
+    CInterruptsDeferred();
+    ~CInterruptsDeferred();
+    CInterruptsDeferred(const CInterruptsDeferred&) = delete;
+    CInterruptsDeferred& operator=(const CInterruptsDeferred&) = delete;
+
+private:
+    sigset_t m_old;
+};
 
 // Whether a progress line stands open on standard error.
 void SetProgressLineOpen(bool open);

@@ -6,7 +6,11 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +18,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -251,6 +256,60 @@ TEST_F(RenderProcess, PrintTableFlowsALongListingAndPrintsEveryRowOnce)
         EXPECT_EQ(count, 1) << line;
     EXPECT_EQ(listed.count("C257H383N65O77S6H"), 1u);
     EXPECT_EQ(listed.count("C257H383N65O77S6H60"), 1u);
+}
+
+TEST_F(RenderProcess, AnInterruptedPrintLeavesNoTemporaryFileAndTheOldTarget)
+{
+    // A print of 275 pages: long enough to be interrupted while its PDF is made.
+    const fs::path tmp = dir / "tmp";
+    fs::create_directories(tmp);
+    const fs::path pdf = dir / "table.pdf";
+    WriteFile(pdf, "old print\n");
+    const std::string tmpdir = "TMPDIR=" + tmp.string();
+    const std::string settings = "XDG_CONFIG_HOME=" + config.string();
+    std::vector<std::string> args = {
+        "env",      "-u",     "DISPLAY",           "-u",         "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen",
+        tmpdir,     settings, QUORVEL_RENDER_PATH, "--positive", "--adducts",       "H+,NH4+,Na+,K+",
+        "--charge", "1:200",  "--print-table",     pdf.string(), "C254H377N65O75S6"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devNull = ::open("/dev/null", O_RDWR);
+        ::dup2(devNull, STDIN_FILENO);
+        ::dup2(devNull, STDOUT_FILENO);
+        ::dup2(devNull, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execv("/usr/bin/env", argv.data());
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    const auto printing = [&tmp] {
+        for (const auto& entry : fs::directory_iterator(tmp)) {
+            if (entry.path().filename().string().rfind("quorvel-render-", 0) == 0)
+                return true;
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool seen = false;
+    int raw = 0;
+    bool ended = false;
+    while (!seen && !ended && std::chrono::steady_clock::now() < deadline) {
+        seen = printing();
+        ended = !seen && ::waitpid(pid, &raw, WNOHANG) == pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (!ended) {
+        ::kill(pid, SIGINT);
+        while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ASSERT_TRUE(seen) << "the print's folder never appeared";
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 130) << raw;
+    EXPECT_FALSE(printing()) << "the print's temporary folder is left";
+    EXPECT_EQ(ReadFile(pdf), "old print\n");
 }
 
 TEST_F(RenderProcess, PrintTableTakesTheSettingsPrintOptions)
