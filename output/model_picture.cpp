@@ -33,17 +33,10 @@ void DrawShifted(QPaintDevice& device, const QRect& area, const ModelDrawing& mo
     DrawModel(canvas, screenSize, screenDpiY, model, scales);
 }
 
-} // namespace
-
-ModelPicture RenderModelPicture(const ModelDrawing& model, QSize screenSize, int screenDpiY, SpectrumScales& scales)
+QByteArray SvgOf(const QRect& area, const ModelDrawing& model, QSize screenSize, int screenDpiY, SpectrumScales& scales)
 {
-    ModelPicture picture;
-    const QRect drawn = DrawnArea(model, screenSize, screenDpiY, scales);
-    // An empty list still gives a picture, a blank one of one pixel.
-    const QRect area = drawn.isEmpty() ? QRect(0, 0, 1, 1) : drawn;
-    picture.size = drawn.isEmpty() ? QSize() : area.size();
-
-    QBuffer svgBuffer(&picture.svg);
+    QByteArray svg;
+    QBuffer svgBuffer(&svg);
     svgBuffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
     generator.setOutputDevice(&svgBuffer);
@@ -54,16 +47,39 @@ ModelPicture RenderModelPicture(const ModelDrawing& model, QSize screenSize, int
     // SVG readers ignore a font's stretch: the text is widened by a transform instead.
     DrawShifted(generator, area, model, screenSize, screenDpiY, scales, true);
     svgBuffer.close();
+    return svg;
+}
 
+QByteArray PngOf(const QRect& area, const ModelDrawing& model, QSize screenSize, int screenDpiY, SpectrumScales& scales)
+{
     QImage image(area.size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
     const int dotsPerMeter = static_cast<int>(std::lround(screenDpiY * kInchesPerMeter));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     DrawShifted(image, area, model, screenSize, screenDpiY, scales, false);
-    QBuffer pngBuffer(&picture.png);
+    QByteArray png;
+    QBuffer pngBuffer(&png);
     pngBuffer.open(QIODevice::WriteOnly);
     image.save(&pngBuffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+ModelPicture RenderModelPicture(const ModelDrawing& model, QSize screenSize, int screenDpiY, SpectrumScales& scales,
+                                PictureForms forms)
+{
+    ModelPicture picture;
+    const QRect drawn = DrawnArea(model, screenSize, screenDpiY, scales);
+    // An empty list still gives a picture, a blank one of one pixel.
+    const QRect area = drawn.isEmpty() ? QRect(0, 0, 1, 1) : drawn;
+    picture.size = drawn.isEmpty() ? QSize() : area.size();
+
+    if (forms != PictureForms::kPng)
+        picture.svg = SvgOf(area, model, screenSize, screenDpiY, scales);
+    if (forms != PictureForms::kSvg)
+        picture.png = PngOf(area, model, screenSize, screenDpiY, scales);
     return picture;
 }
 

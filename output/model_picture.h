@@ -19,9 +19,13 @@ struct ModelPicture {
     QSize size;     // pixels; empty when nothing was drawn
 };
 
+// Which forms of the picture to make: an SVG alone needs no raster.
+enum class PictureForms { kSvgAndPng, kSvg, kPng };
+
 // screenSize and screenDpiY: the screen the dialog is on
 // (QWidget::screen()->size(), qRound(logicalDotsPerInchY())).
-ModelPicture RenderModelPicture(const ModelDrawing& model, QSize screenSize, int screenDpiY, SpectrumScales& scales);
+ModelPicture RenderModelPicture(const ModelDrawing& model, QSize screenSize, int screenDpiY, SpectrumScales& scales,
+                                PictureForms forms = PictureForms::kSvgAndPng);
 
 std::unique_ptr<QMimeData> ModelPictureMimeData(const ModelPicture& picture);
 

@@ -85,8 +85,10 @@ Rendered RenderPicture(const RenderRequest& request, const LastRun& run, const S
                        const PictureScreen& screen)
 {
     SpectrumScales scales;
-    const ModelPicture picture = RenderModelPicture(Drawing(run, style), screen.size, screen.dpiY, scales);
-    return {request.kind == RenderRequest::Kind::kSvg ? picture.svg : picture.png, {}};
+    const bool svg = request.kind == RenderRequest::Kind::kSvg;
+    const ModelPicture picture = RenderModelPicture(Drawing(run, style), screen.size, screen.dpiY, scales,
+                                                    svg ? PictureForms::kSvg : PictureForms::kPng);
+    return {svg ? picture.svg : picture.png, {}};
 }
 
 Rendered PrintModelPdf(const LastRun& run, const SpectrumStyle& style)

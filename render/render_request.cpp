@@ -11,7 +11,11 @@ namespace quorvel::render {
 
 namespace {
 
-constexpr int kMaxPictureSide = 20000; // pixels: beyond this a raster picture takes gigabytes
+// Pixels. Below the least sizes the spectrum's layout no longer fits and the
+// picture would come out larger than asked; past the most a PNG takes 400 MB.
+constexpr int kMinPictureWidth = 320;
+constexpr int kMinPictureHeight = 120;
+constexpr int kMaxPictureSide = 10000;
 
 bool EndsWith(std::string_view text, std::string_view suffix)
 {
@@ -25,17 +29,18 @@ bool EndsWith(std::string_view text, std::string_view suffix)
     return true;
 }
 
-bool ReadSide(std::string_view text, int& side)
+bool ReadSide(std::string_view text, int least, int& side)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), side);
-    return error == std::errc() && end == text.data() + text.size() && side >= 1 && side <= kMaxPictureSide;
+    return error == std::errc() && end == text.data() + text.size() && side >= least && side <= kMaxPictureSide;
 }
 
-// WxH, each side 1 to kMaxPictureSide pixels.
+// WxH, the width kMinPictureWidth to kMaxPictureSide pixels, the height kMinPictureHeight to it.
 bool ReadSize(std::string_view text, int& width, int& height)
 {
     const std::size_t x = text.find_first_of("xX");
-    return x != std::string_view::npos && ReadSide(text.substr(0, x), width) && ReadSide(text.substr(x + 1), height);
+    return x != std::string_view::npos && ReadSide(text.substr(0, x), kMinPictureWidth, width) &&
+           ReadSide(text.substr(x + 1), kMinPictureHeight, height);
 }
 
 } // namespace
@@ -60,7 +65,8 @@ cli::ArgumentsExtension RenderArguments(RenderRequest& request)
         app.add_option("--picture", given->picture,
                        "Write the spectrum picture that Copy Spec copies to FILE, SVG or PNG by its extension");
         app.add_option("--size", given->size,
-                       "The picture's page as WIDTHxHEIGHT pixels (default: the screen's, as Copy Spec takes it)");
+                       "The picture's page as WIDTHxHEIGHT pixels, from 320x120 to 10000x10000 (default:\n"
+                       "the screen's, as Copy Spec takes it); the picture is the drawn part of it");
         app.add_option("--print-model", given->printModel,
                        "Print the spectrum as Print Model does, to FILE as PDF on A4");
         app.add_option("--print-table", given->printTable,
@@ -91,7 +97,9 @@ cli::ArgumentsExtension RenderArguments(RenderRequest& request)
             if (request.kind != RenderRequest::Kind::kSvg && request.kind != RenderRequest::Kind::kPng)
                 return "--size: only with --picture";
             if (!ReadSize(given->size, request.width, request.height))
-                return "--size: give WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kMaxPictureSide);
+                return "--size: give WIDTHxHEIGHT in pixels, from " + std::to_string(kMinPictureWidth) + "x" +
+                       std::to_string(kMinPictureHeight) + " to " + std::to_string(kMaxPictureSide) + "x" +
+                       std::to_string(kMaxPictureSide);
         }
         request.text = app.count("--format") + app.count("--output") + app.count("--each") > 0;
         return {};

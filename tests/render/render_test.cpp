@@ -159,6 +159,30 @@ PixelCount CountColour(const QImage& image, QRgb colour)
 
 } // namespace
 
+TEST_F(RenderProcess, EveryAcceptedSizeGivesAPictureWithinIt)
+{
+    // The least and the largest page; an SVG of the largest is drawn without a raster.
+    const struct {
+        const char* size;
+        const char* file;
+        int width, height;
+    } cases[] = {{"320x120", "least.png", 320, 120}, {"10000x10000", "largest.svg", 10000, 10000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const fs::path picture = dir / c.file;
+        const Result r = Render(With(kGlucose, {"--size", c.size, "--picture", picture.string()}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const QImage image(QString::fromStdString(picture.string()));
+        if (!image.isNull()) {
+            EXPECT_LE(image.width(), c.width);
+            EXPECT_LE(image.height(), c.height);
+        } else {
+            const std::string svg = ReadFile(picture);
+            EXPECT_TRUE(Contains(svg, "<svg")) << svg.substr(0, 200);
+        }
+    }
+}
+
 TEST_F(RenderProcess, PngHasThePeaksInTheSettingsColoursAtTheGivenSize)
 {
     // Pens as the settings file stores them (0x00BBGGRR): H+ magenta, Na+ green.
@@ -350,6 +374,12 @@ TEST_F(RenderProcess, UsageErrorsWriteNothing)
         {"--print-table", (dir / "out.png").string(), "C6H6"},
         {"--picture", svg, "--size", "100", "C6H6"},
         {"--picture", svg, "--size", "0x100", "C6H6"},
+        // Below the drawing's least size, and past the most a raster may take.
+        {"--picture", svg, "--size", "1x1", "C6H6"},
+        {"--picture", svg, "--size", "319x120", "C6H6"},
+        {"--picture", svg, "--size", "320x119", "C6H6"},
+        {"--picture", svg, "--size", "10001x500", "C6H6"},
+        {"--picture", svg, "--size", "20000x20000", "C6H6"},
         {"--picture", svg, "--size", "100x-5", "C6H6"},
         {"--picture", svg, "--size", "100x100x", "C6H6"},
         {"--print-model", pdf, "--size", "100x100", "C6H6"},
