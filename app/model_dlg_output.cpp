@@ -15,12 +15,32 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QPrinter>
 #include <QScreen>
 
 namespace quorvel {
+
+namespace {
+
+// While an intensity is rescaled the spectrum says so in its top right corner,
+// on a box of the background so no peak line crosses the text.
+void PaintRescaledNote(QPainter& painter, const quorvel::SpectrumRect& rc, const QPalette& palette)
+{
+    const QString note = QStringLiteral("Intensities rescaled (right-click: Reset Scaling)");
+    const QFontMetrics metrics = painter.fontMetrics();
+    constexpr int kPad = 3;
+    const int width = metrics.horizontalAdvance(note) + 2 * kPad;
+    const QRect box(rc.right - width - 2 * kPad, rc.top + kPad, width, metrics.height() + 2 * kPad);
+    painter.fillRect(box, palette.color(QPalette::Window));
+    painter.setPen(palette.color(QPalette::WindowText));
+    painter.drawText(box, Qt::AlignCenter, note);
+}
+
+} // namespace
 
 quorvel::SpectrumStyle CModelDlg::SpectrumStyleNow() const
 {
@@ -48,12 +68,23 @@ void CModelDlg::OnPaint(QPainter& painter)
         QRect(QPoint(m_rcSpectrum.left, m_rcSpectrum.top), QPoint(m_rcSpectrum.right - 1, m_rcSpectrum.bottom - 1)));
     quorvel::PaintSpectrum(painter, m_rcSpectrum, Rows(), quorvel::ScreenBounded(SpectrumStyleNow()), spectrumScales,
                            SpectrumFocusNow());
+    if (Rows().IsRescaled()) {
+        painter.setFont(font());
+        PaintRescaledNote(painter, m_rcSpectrum, palette());
+    }
+}
+
+void CModelDlg::ResetScaling()
+{
+    if (m_calculator.Rows().ResetScaling())
+        m_listResultsCtrl->TableModel()->CellsChanged(quorvel::CResultTable::kIntensityColumn);
+    update();
 }
 
 bool CModelDlg::OnMouseWheel(int delta, const QPoint& pt)
 {
     if (quorvel::RescaleOnWheel(m_calculator.Rows(), pt.x(), delta, m_rcSpectrum, spectrumScales, zoom))
-        m_listResultsCtrl->TableModel()->CellsChanged(2);
+        m_listResultsCtrl->TableModel()->CellsChanged(quorvel::CResultTable::kIntensityColumn);
     update();
     return false;
 }
@@ -64,7 +95,11 @@ void CModelDlg::SaveReport()
     const QString path = quorvel::ChooseReportPath(this, runner);
     if (path.isEmpty())
         return;
-    quorvel::WriteReport(this, path, quorvel::ReportText(Model().m_listModel, ShownFormula(), Rows()), runner);
+    // The report holds what the table shows; rescaled values say so at its end.
+    std::string text = quorvel::ReportText(Model().m_listModel, ShownFormula(), Rows());
+    if (Rows().IsRescaled())
+        text += "\nIntensities rescaled with the mouse wheel; they are not the calculated values.\n";
+    quorvel::WriteReport(this, path, text, runner);
 }
 
 void CModelDlg::CopyModelText()

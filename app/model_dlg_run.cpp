@@ -64,6 +64,8 @@ void CModelDlg::OnCalculate()
         m_bCalculated = true;
         MarkIgnoredInput(*Edit(model_id::kFormula), Model().m_arrIgnored);
         m_listResultsCtrl->EndStoreChange();
+        // The run leaves its rows in m/z order, whatever the header showed.
+        m_listResultsCtrl->ClearSort();
         m_pRunProgress = nullptr;
         closeRequested = progress.CloseRequested();
     }

@@ -90,7 +90,7 @@ bool CRunProgress::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        // Never the main window's Escape, which would end the program.
+        // The run's cancel; the main window never sees this Escape.
         m_bCancelled = true;
         return true;
     }

@@ -3,6 +3,7 @@
 #include "app/result_table_model.h"
 #include "app/sort_header_view.h"
 #include "app/wait_cursor.h"
+#include "chem/column_sort.h"
 
 #include <QItemSelection>
 #include <QItemSelectionModel>
@@ -39,6 +40,8 @@ CSortListCtrl::CSortListCtrl(CResultTable& store, QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Tab leaves the table for the next control; the arrow keys move within it.
+    setTabKeyNavigation(false);
 }
 
 void CSortListCtrl::InsertColumn(const QString& title, int width)
@@ -87,16 +90,23 @@ bool CSortListCtrl::SortTextItems(int column, bool ascending, int first, int las
 
 void CSortListCtrl::OnHeaderClicked(int column)
 {
+    if (column < 0 || column >= m_pModel->columnCount())
+        return;
     m_bSortAscending = column != m_nSortColumn ? true : !m_bSortAscending;
     m_pHeader->SetArrow(column, m_bSortAscending);
     if (column != m_nSortColumn) {
         m_pHeader->RemoveArrow(m_nSortColumn);
         m_nSortColumn = column;
     }
-    if (IsRealColumn(m_nSortColumn))
-        SortRealItems(m_nSortColumn, m_bSortAscending, 0, -1);
-    else
-        SortTextItems(m_nSortColumn, m_bSortAscending, 0, -1);
+    // Stable, with equal keys in m/z order, so each ion's peaks stay in order.
+    SortWith([&] { return quorvel::SortByColumnStable(m_store, m_nSortColumn, m_bSortAscending); });
+}
+
+void CSortListCtrl::ClearSort()
+{
+    m_pHeader->RemoveArrow(m_nSortColumn);
+    m_nSortColumn = 0;
+    m_bSortAscending = true;
 }
 
 void CSortListCtrl::BeginStoreChange()

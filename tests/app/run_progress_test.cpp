@@ -78,9 +78,9 @@ private slots:
         Click(dlg, model_id::kCalculate);
         QVERIFY(dlg.Model().m_bCancelled);
         QVERIFY(dlg.isVisible());
-        // After the run Escape is the window's again.
+        // After the run there is nothing to cancel: the window and its rows stay.
         QTest::keyClick(&dlg, Qt::Key_Escape);
-        QVERIFY(!dlg.isVisible());
+        QVERIFY(dlg.isVisible());
     }
 
     void theBarMovesDuringALongFirstPass()
