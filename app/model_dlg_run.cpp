@@ -78,7 +78,10 @@ void CModelDlg::OnCalculate()
 
 bool CModelDlg::PollCancel(const quorvel::RunProgress& progress)
 {
-    return m_pRunProgress && m_pRunProgress->Poll(progress.Fraction(), progress.passesDone, progress.passesTotal);
+    const double pass = progress.atomStepsTotal > 0
+                            ? static_cast<double>(progress.atomStepsDone) / static_cast<double>(progress.atomStepsTotal)
+                            : 0.0;
+    return m_pRunProgress && m_pRunProgress->Poll(progress.Fraction(), progress.passesDone, progress.passesTotal, pass);
 }
 
 void CModelDlg::ShowPlainFormula(const std::string& formula)
