@@ -156,7 +156,13 @@ void CModelDlg::ConfigureListPrinter()
     auto columns = [list] {
         const QHeaderView* header = list->horizontalHeader();
         auto width = [header](int i) { return header->isSectionHidden(i) ? 0 : header->sectionSize(i); };
-        return quorvel::ResultColumns(width(0), width(1), width(2), width(3));
+        std::vector<quorvel::ListColumn> shown = quorvel::ResultColumns(width(0), width(1), width(2), width(3));
+        // The titles as the table shows them: "Intensity (rescaled)" while rescaled.
+        const QAbstractItemModel& model = *list->model();
+        for (int i = 0; i < static_cast<int>(shown.size()) && i < model.columnCount(); ++i)
+            shown[static_cast<std::size_t>(i)].title =
+                model.headerData(i, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+        return shown;
     };
     auto autoSize = [list](int column) { list->resizeColumnToContents(column); };
     m_pListSource = std::make_unique<quorvel::CResultListSource>(Rows(), columns, autoSize);

@@ -66,6 +66,7 @@ void CModelDlg::OnCalculate()
         m_listResultsCtrl->EndStoreChange();
         // The run leaves its rows in m/z order, whatever the header showed.
         m_listResultsCtrl->ClearSort();
+        m_listResultsCtrl->WidenToLabels();
         m_pRunProgress = nullptr;
         closeRequested = progress.CloseRequested();
     }

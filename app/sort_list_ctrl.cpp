@@ -9,6 +9,8 @@
 #include <QItemSelectionModel>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace quorvel {
 
@@ -107,6 +109,26 @@ void CSortListCtrl::ClearSort()
     m_pHeader->RemoveArrow(m_nSortColumn);
     m_nSortColumn = 0;
     m_bSortAscending = true;
+}
+
+void CSortListCtrl::WidenToLabels()
+{
+    constexpr int kAdductColumn = 0;
+    constexpr int kCellPadding = 12; // the style's margins around a cell's text, with room to spare
+    if (m_pModel->columnCount() <= kAdductColumn)
+        return;
+    // Each label measured once; the rows of one ion share theirs.
+    std::unordered_set<std::string_view> labels;
+    for (int row = 0; row < m_store.GetItemCount(); ++row)
+        labels.insert(m_store.ItemText(row, kAdductColumn));
+    int needed = 0;
+    for (const std::string_view label : labels)
+        needed = std::max(needed, fontMetrics().horizontalAdvance(
+                                      QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()))));
+    // A merged Keep ions label may run long: it may take half the table, its tooltip shows the rest.
+    needed = std::min(needed + kCellPadding, std::max(viewport()->width() / 2, columnWidth(kAdductColumn)));
+    if (needed > columnWidth(kAdductColumn))
+        setColumnWidth(kAdductColumn, needed);
 }
 
 void CSortListCtrl::BeginStoreChange()

@@ -32,6 +32,9 @@ public:
     // The rows are in a new order of their own (a new calculation): the header
     // shows no arrow and the clicks start over as in a new window.
     void ClearSort();
+    // The Adduct column grows to show its longest label whole ("C6H6+(Na+)2");
+    // it never shrinks below the width it has.
+    void WidenToLabels();
 
     // Around any change of the store made behind the view's back: the view is
     // told once, and the selection follows the rows' state words.

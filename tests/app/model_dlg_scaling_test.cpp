@@ -9,6 +9,10 @@
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -172,6 +176,34 @@ private slots:
         const QByteArray rescaled = saved();
         QVERIFY2(rescaled.contains("90.909091"), rescaled.constData());
         QVERIFY2(rescaled.contains(note), rescaled.constData());
+    }
+
+    void printTableMarksTheRescaledColumn()
+    {
+        QTemporaryDir dir;
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg, 1);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        WheelLeftOf(dlg, BaseRow(dlg, "C6H6+Na"), 120);
+        const QString path = dir.filePath(QStringLiteral("table.pdf"));
+        dlg.answer = [path](QDialog& dialog) {
+            auto* print = qobject_cast<QPrintDialog*>(&dialog);
+            if (!print)
+                return int(QDialog::Rejected);
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(path);
+            return int(QDialog::Accepted);
+        };
+        Click(dlg, model_id::kPrintTable);
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is needed");
+        QProcess process;
+        process.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        process.waitForFinished(-1);
+        const QString text = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("Intensity (rescaled)")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("90.909091")), qPrintable(text));
     }
 
     void exportTableWritesTheRescaledValuesUnderAMarkedTitle()

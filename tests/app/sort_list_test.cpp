@@ -175,6 +175,23 @@ private slots:
         QCOMPARE(list.selectionModel()->currentIndex().row(), now);
     }
 
+    void adductColumnShowsEveryLabelWhole()
+    {
+        CTestModelDlg dlg;
+        CSortListCtrl& list = *dlg.ResultsCtrl();
+        const int designed = list.columnWidth(0);
+        Calculate(dlg); // labels up to "C6H6+(Na+)2"
+        const int widest = list.fontMetrics().horizontalAdvance(QStringLiteral("C6H6+(Na+)2"));
+        QVERIFY(list.columnWidth(0) >= designed); // never narrower
+        QVERIFY(list.columnWidth(0) > widest);    // the longest label fits
+        // A long label from a formula with many groups.
+        Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C60H120O30N20S4P2"));
+        dlg.OnCalculate();
+        const QString label = QString::fromStdString(dlg.Rows().ItemText(0, 0)).trimmed();
+        QVERIFY(label.size() > 12);
+        QVERIFY2(list.columnWidth(0) > list.fontMetrics().horizontalAdvance(label), qPrintable(label));
+    }
+
     void calculateSortsByMzAndDropsTheArrow()
     {
         CTestModelDlg dlg;
