@@ -83,8 +83,10 @@ void CModelDlg::ResetScaling()
 
 bool CModelDlg::OnMouseWheel(int delta, const QPoint& pt)
 {
-    if (quorvel::RescaleOnWheel(m_calculator.Rows(), pt.x(), delta, m_rcSpectrum, spectrumScales, zoom))
+    if (quorvel::RescaleOnWheel(m_calculator.Rows(), pt.x(), delta, m_rcSpectrum, spectrumScales, zoom)) {
         m_listResultsCtrl->TableModel()->CellsChanged(quorvel::CResultTable::kIntensityColumn);
+        m_listResultsCtrl->WidenToTitle(quorvel::CResultTable::kIntensityColumn);
+    }
     update();
     return false;
 }

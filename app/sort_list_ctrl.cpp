@@ -131,6 +131,15 @@ void CSortListCtrl::WidenToLabels()
         setColumnWidth(kAdductColumn, needed);
 }
 
+void CSortListCtrl::WidenToTitle(int column)
+{
+    if (column < 0 || column >= m_pModel->columnCount())
+        return;
+    const int needed = m_pHeader->sectionSizeHint(column);
+    if (needed > columnWidth(column))
+        setColumnWidth(column, needed);
+}
+
 void CSortListCtrl::BeginStoreChange()
 {
     SelectionToStates();

@@ -35,6 +35,8 @@ public:
     // The Adduct column grows to show its longest label whole ("C6H6+(Na+)2");
     // it never shrinks below the width it has.
     void WidenToLabels();
+    // A column grows until its title shows whole ("Intensity (rescaled)"); it never shrinks.
+    void WidenToTitle(int column);
 
     // Around any change of the store made behind the view's back: the view is
     // told once, and the selection follows the rows' state words.

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
@@ -46,9 +47,12 @@ QString IntensityTitle(const CModelDlg& dlg)
     return dlg.ResultsCtrl()->model()->headerData(CResultTable::kIntensityColumn, Qt::Horizontal).toString();
 }
 
+// The spectrum as painted: peaks, labels and the note; the table above it may change width.
 QImage Painted(CModelDlg& dlg)
 {
-    return dlg.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect spectrum(QPoint(dlg.m_rcSpectrum.left, dlg.m_rcSpectrum.top),
+                         QPoint(dlg.m_rcSpectrum.right - 1, dlg.m_rcSpectrum.bottom - 1));
+    return dlg.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(spectrum);
 }
 
 // One wheel notch over the spectrum, just left of a row's peak on the whole run's axis.
@@ -115,6 +119,10 @@ private slots:
         WheelLeftOf(dlg, na, -120);
         QCOMPARE(QString::fromStdString(dlg.Rows().ItemText(na, 2)), QStringLiteral("      90.909091"));
         QCOMPARE(IntensityTitle(dlg), QStringLiteral("Intensity (rescaled)"));
+        // The mark shows whole in the header.
+        const QHeaderView* header = dlg.ResultsCtrl()->horizontalHeader();
+        QVERIFY(header->sectionSize(CResultTable::kIntensityColumn) >=
+                header->fontMetrics().horizontalAdvance(QStringLiteral("Intensity (rescaled)")));
         QVERIFY(Painted(dlg) != asCalculated);
 
         QVERIFY(ChooseFromContextMenu(dlg, QStringLiteral("Reset Scaling")));
