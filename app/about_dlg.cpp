@@ -27,7 +27,9 @@ constexpr AboutText kTexts[] = {
     {"Periods are OK  eg C6H5O.5HCl", 7, 108, 208, 11},
     {"One letter peptide codes are OK eg -PVG-", 7, 119, 221, 10},
     {"Note you need to use a dash between the one letter peptide codes.", 7, 130, 221, 9},
-    {"Right-click menu: Save Settings and Exit (Ctrl+S) keeps the settings.", 7, 141, 221, 9},
+    {"Right-click menu: Save Settings and Exit (Ctrl+Q) keeps the settings.", 7, 141, 221, 9},
+    {"Ctrl+W or the close box exits without saving; Ctrl+S is SaveAs.", 7, 151, 221, 9},
+    {"Escape cancels a zoom drag or a calculation and leaves the window open.", 7, 161, 221, 9},
 };
 
 } // namespace
@@ -56,7 +58,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
         label->setGeometry(FitTextWidth(label, label->text(), du.Rect(t.x, t.y, t.width, t.height)));
         right = std::max(right, label->geometry().right() + 1);
     }
-    setFixedSize(std::max(du.X(235), right + du.X(7)), du.Y(153 + 11));
+    setFixedSize(std::max(du.X(235), right + du.X(7)), du.Y(173 + 11));
 }
 
 } // namespace quorvel

@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
 namespace quorvel {
 
 QFont ResolvedChooserFont(const QFont& font)
@@ -59,6 +63,7 @@ void CFontChooser::KeepStyleAcrossFamilies()
         return;
     QListView* styles = lists.at(1);
     m_family = m_pFonts->currentFont().family();
+    RememberStyle(m_family, m_style);
     connect(m_pFonts, &QFontDialog::currentFontChanged, this, [this, styles](const QFont& font) {
         if (m_restoring)
             return;
@@ -66,18 +71,59 @@ void CFontChooser::KeepStyleAcrossFamilies()
             // The user chose a style (or a size) in the same family: remember the style.
             const QModelIndex current = styles->currentIndex();
             if (current.isValid())
-                m_style = current.data().toString();
+                RememberStyle(m_family, current.data().toString());
             return;
         }
         m_family = font.family();
-        const QModelIndexList match =
-            styles->model()->match(styles->model()->index(0, 0), Qt::DisplayRole, m_style, 1, Qt::MatchExactly);
-        if (match.isEmpty() || match.first() == styles->currentIndex())
+        const QModelIndex match = ClosestStyle(*styles->model());
+        if (!match.isValid() || match == styles->currentIndex())
             return;
         m_restoring = true;
-        styles->setCurrentIndex(match.first());
+        styles->setCurrentIndex(match);
         m_restoring = false;
     });
+}
+
+namespace {
+
+// Italic and oblique both count as slanted; QFontDatabase::italic knows italic only.
+bool Slanted(const QString& family, const QString& style)
+{
+    constexpr int kAnySize = 12;
+    return QFontDatabase::font(family, style, kAnySize).style() != QFont::StyleNormal;
+}
+
+} // namespace
+
+void CFontChooser::RememberStyle(const QString& family, const QString& style)
+{
+    m_style = style;
+    m_slanted = Slanted(family, style);
+    m_weight = QFontDatabase::weight(family, style);
+}
+
+QModelIndex CFontChooser::ClosestStyle(const QAbstractItemModel& styles) const
+{
+    // The same name if the family has it; else the same slant at the nearest
+    // weight, the plainest (shortest) name first, so "Regular" becomes DejaVu
+    // Sans "Book", never "Oblique" or "Condensed".
+    QModelIndex best;
+    std::pair<int, qsizetype> bestScore{std::numeric_limits<int>::max(), 0};
+    for (int row = 0; row < styles.rowCount(); ++row) {
+        const QModelIndex index = styles.index(row, 0);
+        const QString style = index.data().toString();
+        if (style == m_style)
+            return index;
+        constexpr int kSlantCost = 10000;
+        const std::pair<int, qsizetype> score{(Slanted(m_family, style) != m_slanted ? kSlantCost : 0) +
+                                                  std::abs(QFontDatabase::weight(m_family, style) - m_weight),
+                                              style.size()};
+        if (!best.isValid() || score < bestScore) {
+            bestScore = score;
+            best = index;
+        }
+    }
+    return best;
 }
 
 QFont CFontChooser::SelectedFont() const
@@ -92,7 +138,7 @@ void CFontChooser::SetChoice(const QFont& font, const QColor& color)
     m_pFonts->setCurrentFont(shown);
     m_restoring = false;
     m_family = m_pFonts->currentFont().family();
-    m_style = shown.styleName();
+    RememberStyle(m_family, shown.styleName());
     m_color = color;
     ShowColor();
 }

@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QFont>
 
+class QAbstractItemModel;
 class QFontDialog;
+class QModelIndex;
 class QPushButton;
 
 namespace quorvel {
@@ -26,14 +28,19 @@ public:
 private:
     void ChooseColor();
     void ShowColor();
-    // A new family (typed or picked) keeps the style the user chose last.
+    // A new family (typed or picked) keeps the style the user chose last, or
+    // the one nearest to it in slant and weight.
     void KeepStyleAcrossFamilies();
+    void RememberStyle(const QString& family, const QString& style);
+    QModelIndex ClosestStyle(const QAbstractItemModel& styles) const;
 
     QFontDialog* m_pFonts;
     QPushButton* m_pColorButton;
     QColor m_color = Qt::black;
     QString m_family;
     QString m_style;
+    bool m_slanted = false; // of m_style: italic or oblique
+    int m_weight = 400;
     bool m_restoring = false;
 };
 

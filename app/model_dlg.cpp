@@ -132,6 +132,7 @@ bool CModelDlg::OnInitDialog()
 
     const QRect frame = m_pSpectrumFrame->geometry();
     m_rcSpectrum = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    FollowWidth(width()); // sized before it opened
 
     m_crFontColor = static_cast<quorvel::ColorRef>(m_profile.GetProfileInt(kSection, kFontColor, 0));
     m_logFont = ReadSpectrumFont(m_profile);
@@ -295,6 +296,10 @@ void CModelDlg::CreateMenuActions()
     m_pActionSave = new QAction(QStringLiteral("Save Settings and Exit"), this);
     m_pActionSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(m_pActionSave, &QAction::triggered, this, &CModelDlg::accept);
+    // As the close box and Cancel: the settings stay as they were.
+    m_pActionClose = new QAction(QStringLiteral("Close"), this);
+    m_pActionClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(m_pActionClose, &QAction::triggered, this, &CModelDlg::reject);
 
     // The desktop's habits for the SaveAs and Print Table buttons.
     m_pActionSaveAs = new QAction(QStringLiteral("SaveAs"), this);
@@ -309,8 +314,8 @@ void CModelDlg::CreateMenuActions()
     m_pActionElectronMass->setChecked(m_request.electronMass);
     connect(m_pActionElectronMass, &QAction::triggered, this, &CModelDlg::OnElectronMassCorrection);
 
-    for (QAction* action : {m_pActionHelp, m_pActionPreferences, m_pActionSave, m_pActionSaveAs, m_pActionPrintTable,
-                            m_pActionElectronMass}) {
+    for (QAction* action : {m_pActionHelp, m_pActionPreferences, m_pActionSave, m_pActionClose, m_pActionSaveAs,
+                            m_pActionPrintTable, m_pActionElectronMass}) {
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
         addAction(action);
@@ -331,6 +336,7 @@ void CModelDlg::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(m_pActionElectronMass);
     menu.addSeparator();
     menu.addAction(m_pActionSave);
+    menu.addAction(m_pActionClose);
     menu.exec(event->globalPos());
 }
 
@@ -356,8 +362,7 @@ void CModelDlg::OnSize(int cx, int cy)
     m_rcSpectrum.left = quorvel::kShownSpectrumLeft;
     m_rcSpectrum.right = cx;
     m_rcSpectrum.bottom = cy;
-    const QRect r = m_listResultsCtrl->geometry();
-    m_listResultsCtrl->setGeometry(r.left(), r.top(), cx - r.left(), r.height());
+    FollowWidth(cx);
     update();
 }
 

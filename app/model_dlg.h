@@ -101,6 +101,8 @@ public:
 
     CSortListCtrl* ResultsCtrl() const { return m_listResultsCtrl; }
     QAction* SaveAndExitAction() const { return m_pActionSave; }
+    QAction* CloseAction() const { return m_pActionClose; }
+    QAction* ResetScalingAction() const { return resetScalingAction; }
     QAction* ElectronMassAction() const { return m_pActionElectronMass; }
     // What a spectrum drawing takes from the dialog, as it stands now.
     quorvel::SpectrumStyle SpectrumStyleNow() const;
@@ -108,6 +110,9 @@ public:
     // Zoom along m/z and the links between peaks and rows (model_dlg_zoom.cpp).
     // The whole run again; a new run does this too.
     void ShowAll();
+    // The context menu's Reset Scaling: every intensity, label and bar as
+    // calculated again after the wheel rescaled them.
+    void ResetScaling();
     // The m/z range shown; empty: the whole run.
     const std::optional<quorvel::MassRange>& SpectrumZoom() const { return zoom; }
 
@@ -164,9 +169,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Escape cancels a drag or zoom band in progress and otherwise does nothing.
+    bool CancelDrag();
 
 private:
     void CreateControls();
+    // The controls that follow the window's width, at cx pixels wide.
+    void FollowWidth(int cx);
     void ConnectHandlers();
     void CreateMenuActions();
     QCheckBox* Check(int id) const;
@@ -208,16 +217,19 @@ private:
     QAction* m_pActionHelp = nullptr;
     QAction* m_pActionPreferences = nullptr;
     QAction* m_pActionSave = nullptr;
+    QAction* m_pActionClose = nullptr;
     QAction* m_pActionSaveAs = nullptr;
     QAction* m_pActionPrintTable = nullptr;
     QAction* m_pActionElectronMass = nullptr;
     bool m_bInitDone = false;
+    int m_nRightMargin = 0; // between the table and the window's right edge
     bool m_bSettingsErrorShown = false;
     std::optional<quorvel::MassRange> zoom;
     QRubberBand* rubberBand = nullptr;
     QAction* showAllAction = nullptr;
     QAction* savePictureAction = nullptr;
     QAction* exportTableAction = nullptr;
+    QAction* resetScalingAction = nullptr;
     std::optional<QPoint> dragStart; // a left press on the spectrum, until its release
 };
 

@@ -66,6 +66,18 @@ constexpr ControlTemplate kControls[] = {
     {model_id::kShowTrimer, Kind::Check, "Show Trimer", 117, 63, 53, 10, 0},
 };
 
+// Tab order as the screen reads: the button column, then the formula and the
+// options below it, the table, and Keep ions under the table.
+constexpr int kTabOrder[] = {
+    model_id::kCalculate,      model_id::kPrintTable, model_id::kPrintModel, model_id::kCopy,
+    model_id::kCopySpectrum,   model_id::kSaveAs,     model_id::kHelp,       model_id::kPreferences,
+    model_id::kFormula,        model_id::kPositive,   model_id::kNegative,   model_id::kHplus,
+    model_id::kNH4plus,        model_id::kNaplus,     model_id::kKplus,      model_id::kOther,
+    model_id::kHminus,         model_id::kClminus,    model_id::kShowDimer,  model_id::kShowTrimer,
+    model_id::kIntensityLimit, model_id::kChargeFrom, model_id::kChargeTo,   model_id::kResults,
+    model_id::kKeepIons,
+};
+
 } // namespace
 
 void CModelDlg::CreateControls()
@@ -145,8 +157,23 @@ void CModelDlg::CreateControls()
         }
     }
     m_pPlainFormula = qobject_cast<QLabel*>(m_controls.at(model_id::kPlainFormula));
+    for (std::size_t i = 1; i < std::size(kTabOrder); ++i)
+        setTabOrder(m_controls.at(kTabOrder[i - 1]), m_controls.at(kTabOrder[i]));
     resize(du.X(393), du.Y(289));
     setMinimumSize(size()); // growing grows the list and spectrum; shrinking would hide controls
+    m_nRightMargin = width() - m_listResultsCtrl->geometry().right() - 1;
+}
+
+void CModelDlg::FollowWidth(int cx)
+{
+    // The right edge keeps its margin: the formula box and the table grow, Keep ions stays at the table's end.
+    const int right = cx - m_nRightMargin;
+    for (QWidget* grows : {GetDlgItem(model_id::kFormula), static_cast<QWidget*>(m_listResultsCtrl)}) {
+        const QRect r = grows->geometry();
+        grows->setGeometry(r.left(), r.top(), std::max(right - r.left(), 1), r.height());
+    }
+    QWidget* keepIons = GetDlgItem(model_id::kKeepIons);
+    keepIons->move(right - keepIons->width(), keepIons->y());
 }
 
 } // namespace quorvel

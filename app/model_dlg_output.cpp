@@ -15,12 +15,32 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QPrinter>
 #include <QScreen>
 
 namespace quorvel {
+
+namespace {
+
+// While an intensity is rescaled the spectrum says so in its top right corner,
+// on a box of the background so no peak line crosses the text.
+void PaintRescaledNote(QPainter& painter, const quorvel::SpectrumRect& rc, const QPalette& palette)
+{
+    const QString note = QStringLiteral("Intensities rescaled (right-click: Reset Scaling)");
+    const QFontMetrics metrics = painter.fontMetrics();
+    constexpr int kPad = 3;
+    const int width = metrics.horizontalAdvance(note) + 2 * kPad;
+    const QRect box(rc.right - width - 2 * kPad, rc.top + kPad, width, metrics.height() + 2 * kPad);
+    painter.fillRect(box, palette.color(QPalette::Window));
+    painter.setPen(palette.color(QPalette::WindowText));
+    painter.drawText(box, Qt::AlignCenter, note);
+}
+
+} // namespace
 
 quorvel::SpectrumStyle CModelDlg::SpectrumStyleNow() const
 {
@@ -48,12 +68,25 @@ void CModelDlg::OnPaint(QPainter& painter)
         QRect(QPoint(m_rcSpectrum.left, m_rcSpectrum.top), QPoint(m_rcSpectrum.right - 1, m_rcSpectrum.bottom - 1)));
     quorvel::PaintSpectrum(painter, m_rcSpectrum, Rows(), quorvel::ScreenBounded(SpectrumStyleNow()), spectrumScales,
                            SpectrumFocusNow());
+    if (Rows().IsRescaled()) {
+        painter.setFont(font());
+        PaintRescaledNote(painter, m_rcSpectrum, palette());
+    }
+}
+
+void CModelDlg::ResetScaling()
+{
+    if (m_calculator.Rows().ResetScaling())
+        m_listResultsCtrl->TableModel()->CellsChanged(quorvel::CResultTable::kIntensityColumn);
+    update();
 }
 
 bool CModelDlg::OnMouseWheel(int delta, const QPoint& pt)
 {
-    if (quorvel::RescaleOnWheel(m_calculator.Rows(), pt.x(), delta, m_rcSpectrum, spectrumScales, zoom))
-        m_listResultsCtrl->TableModel()->CellsChanged(2);
+    if (quorvel::RescaleOnWheel(m_calculator.Rows(), pt.x(), delta, m_rcSpectrum, spectrumScales, zoom)) {
+        m_listResultsCtrl->TableModel()->CellsChanged(quorvel::CResultTable::kIntensityColumn);
+        m_listResultsCtrl->WidenToTitle(quorvel::CResultTable::kIntensityColumn);
+    }
     update();
     return false;
 }
@@ -64,7 +97,11 @@ void CModelDlg::SaveReport()
     const QString path = quorvel::ChooseReportPath(this, runner);
     if (path.isEmpty())
         return;
-    quorvel::WriteReport(this, path, quorvel::ReportText(Model().m_listModel, ShownFormula(), Rows()), runner);
+    // The report holds what the table shows; rescaled values say so at its end.
+    std::string text = quorvel::ReportText(Model().m_listModel, ShownFormula(), Rows());
+    if (Rows().IsRescaled())
+        text += "\nIntensities rescaled with the mouse wheel; they are not the calculated values.\n";
+    quorvel::WriteReport(this, path, text, runner);
 }
 
 void CModelDlg::CopyModelText()
@@ -121,7 +158,13 @@ void CModelDlg::ConfigureListPrinter()
     auto columns = [list] {
         const QHeaderView* header = list->horizontalHeader();
         auto width = [header](int i) { return header->isSectionHidden(i) ? 0 : header->sectionSize(i); };
-        return quorvel::ResultColumns(width(0), width(1), width(2), width(3));
+        std::vector<quorvel::ListColumn> shown = quorvel::ResultColumns(width(0), width(1), width(2), width(3));
+        // The titles as the table shows them: "Intensity (rescaled)" while rescaled.
+        const QAbstractItemModel& model = *list->model();
+        for (int i = 0; i < static_cast<int>(shown.size()) && i < model.columnCount(); ++i)
+            shown[static_cast<std::size_t>(i)].title =
+                model.headerData(i, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+        return shown;
     };
     auto autoSize = [list](int column) { list->resizeColumnToContents(column); };
     m_pListSource = std::make_unique<quorvel::CResultListSource>(Rows(), columns, autoSize);

@@ -64,6 +64,9 @@ void CModelDlg::OnCalculate()
         m_bCalculated = true;
         MarkIgnoredInput(*Edit(model_id::kFormula), Model().m_arrIgnored);
         m_listResultsCtrl->EndStoreChange();
+        // The run leaves its rows in m/z order, whatever the header showed.
+        m_listResultsCtrl->ClearSort();
+        m_listResultsCtrl->WidenToLabels();
         m_pRunProgress = nullptr;
         closeRequested = progress.CloseRequested();
     }
@@ -76,7 +79,10 @@ void CModelDlg::OnCalculate()
 
 bool CModelDlg::PollCancel(const quorvel::RunProgress& progress)
 {
-    return m_pRunProgress && m_pRunProgress->Poll(progress.Fraction(), progress.passesDone, progress.passesTotal);
+    const double pass = progress.atomStepsTotal > 0
+                            ? static_cast<double>(progress.atomStepsDone) / static_cast<double>(progress.atomStepsTotal)
+                            : 0.0;
+    return m_pRunProgress && m_pRunProgress->Poll(progress.Fraction(), progress.passesDone, progress.passesTotal, pass);
 }
 
 void CModelDlg::ShowPlainFormula(const std::string& formula)

@@ -67,6 +67,8 @@ void CModelDlg::CreateSpectrumActions()
     connect(savePictureAction, &QAction::triggered, this, [this] { SavePicture(); });
     exportTableAction = new QAction(QStringLiteral("Export Table\u2026"), this);
     connect(exportTableAction, &QAction::triggered, this, [this] { ExportTable(); });
+    resetScalingAction = new QAction(QStringLiteral("Reset Scaling"), this);
+    connect(resetScalingAction, &QAction::triggered, this, [this] { ResetScaling(); });
 }
 
 void CModelDlg::AddSpectrumMenuItems(QMenu& menu)
@@ -74,6 +76,8 @@ void CModelDlg::AddSpectrumMenuItems(QMenu& menu)
     menu.addAction(showAllAction);
     menu.addAction(savePictureAction);
     menu.addAction(exportTableAction);
+    resetScalingAction->setEnabled(Rows().IsRescaled());
+    menu.addAction(resetScalingAction);
 }
 
 bool CModelDlg::ShowPeakTip(const QPoint& point, const QPoint& globalPoint)
@@ -119,7 +123,23 @@ void CModelDlg::keyPressEvent(QKeyEvent* event)
         ShowAll();
         return;
     }
+    // Escape never closes the window: pressed to cancel something, it must not
+    // throw the results away. A run in progress hears it through its progress box.
+    if (event->key() == Qt::Key_Escape) {
+        CancelDrag();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+bool CModelDlg::CancelDrag()
+{
+    if (!dragStart)
+        return false;
+    dragStart.reset();
+    if (rubberBand)
+        rubberBand->hide();
+    return true;
 }
 
 void CModelDlg::mousePressEvent(QMouseEvent* event)

@@ -6,6 +6,7 @@
 #include "app/dialog_units.h"
 #include "app/font_chooser.h"
 #include "app/settings.h"
+#include "output/spectrum_settings.h"
 
 #include <QColorDialog>
 #include <QGroupBox>
@@ -52,6 +53,9 @@ CPreferencesDlg::CPreferencesDlg(QWidget* parent, quorvel::DialogRunner runModal
     QPushButton* colorNH4 = button(preferences_id::kColorNH4, "NH4+", 14, 36, 26, 15);
     QPushButton* colorNa = button(preferences_id::kColorNa, "Na+", 44, 18, 26, 15);
     QPushButton* colorK = button(preferences_id::kColorK, "K+", 43, 36, 26, 15);
+    m_colorButtons = {colorH, colorNa, colorNH4, colorK};
+    for (int ion = 0; ion < static_cast<int>(m_colorButtons.size()); ++ion)
+        ShowSwatch(ion);
     auto* frame = new QGroupBox(QStringLiteral("Peak colors"), this);
     place(frame, 0, 7, 7, 68, 54);
     frame->setStyleSheet(QString::fromLatin1(kWindowsFrameStyle));
@@ -118,11 +122,37 @@ bool CPreferencesDlg::OnInitDialog()
 
 void CPreferencesDlg::OnPeakColor(int nIon)
 {
-    QColorDialog chooser(QColor(Qt::black), this);
+    if (nIon < 0 || nIon >= static_cast<int>(m_colorButtons.size()))
+        return;
+    const quorvel::IonColors current = quorvel::ReadIonPenColors(m_profile);
+    QColorDialog chooser(quorvel::ToQColor(current.at(static_cast<std::size_t>(nIon))), this);
     if (quorvel::RunDialog(chooser, m_runModal) != QDialog::Accepted)
         return;
     const std::string name = "Ion" + std::to_string(nIon);
     m_profile.WriteProfileInt(kSection, name.c_str(), static_cast<int>(quorvel::ToColorRef(chooser.selectedColor())));
+    ShowSwatch(nIon);
+}
+
+void CPreferencesDlg::ShowSwatch(int nIon)
+{
+    if (nIon < 0 || nIon >= static_cast<int>(m_colorButtons.size()))
+        return;
+    QPushButton* button = m_colorButtons.at(static_cast<std::size_t>(nIon));
+    auto* swatch = button->findChild<QWidget*>(QStringLiteral("swatch"), Qt::FindDirectChildrenOnly);
+    if (!swatch) {
+        swatch = new QWidget(button);
+        swatch->setObjectName(QStringLiteral("swatch"));
+        swatch->setAttribute(Qt::WA_TransparentForMouseEvents);
+        swatch->setAutoFillBackground(true);
+        swatch->setBackgroundRole(QPalette::Window); // not the button face it would inherit
+        constexpr int kInset = 4;
+        constexpr int kHeight = 3;
+        swatch->setGeometry(kInset, button->height() - kInset - kHeight, button->width() - 2 * kInset, kHeight);
+    }
+    QPalette palette = swatch->palette();
+    palette.setColor(QPalette::Window,
+                     quorvel::ToQColor(quorvel::ReadIonPenColors(m_profile).at(static_cast<std::size_t>(nIon))));
+    swatch->setPalette(palette);
 }
 
 void CPreferencesDlg::OnFont()

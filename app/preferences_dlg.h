@@ -6,10 +6,12 @@
 
 #include <QDialog>
 
+#include <array>
 #include <memory>
 #include <string>
 
 class QLineEdit;
+class QPushButton;
 
 namespace quorvel {
 
@@ -29,6 +31,8 @@ public:
     void OnColorNa() { OnPeakColor(1); }
     void OnColorNH4() { OnPeakColor(2); }
     void OnColorK() { OnPeakColor(3); }
+    // Opens the colour chooser on the class's current peak colour (the stored
+    // one, else the default: red for Na+) and stores what it ends with OK on.
     void OnPeakColor(int nIon);
     void OnFont();
     void OnChangeLineThickness();
@@ -51,7 +55,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The colour button of a class shows its peak colour as a strip under the caption.
+    void ShowSwatch(int nIon);
+
     CProfile m_profile;
+    std::array<QPushButton*, 4> m_colorButtons{}; // by class: H+, Na+, NH4+, K+
     quorvel::DialogRunner m_runModal;
     QLineEdit* m_pEditOther;
     QLineEdit* m_pEditLineThickness;

@@ -21,6 +21,9 @@ void CResultTableModel::CellsChanged(int column)
     const int rows = rowCount();
     if (rows > 0 && column >= 0 && column < columnCount())
         emit dataChanged(index(0, column), index(rows - 1, column), {Qt::DisplayRole});
+    // The intensity title says whether a value is rescaled.
+    if (column >= 0 && column < columnCount())
+        emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 int CResultTableModel::rowCount(const QModelIndex& parent) const
@@ -48,8 +51,12 @@ QVariant CResultTableModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_titles.size())
         return QAbstractTableModel::headerData(section, orientation, role);
+    const bool rescaled = section == quorvel::CResultTable::kIntensityColumn && m_store.IsRescaled();
     if (role == Qt::DisplayRole)
-        return m_titles.at(section);
+        return rescaled ? m_titles.at(section) + QStringLiteral(" (rescaled)") : m_titles.at(section);
+    if (role == Qt::ToolTipRole && rescaled)
+        return QStringLiteral("Intensities rescaled with the mouse wheel; Reset Scaling in the right-click menu "
+                              "brings back the calculated values.");
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     return {};

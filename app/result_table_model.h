@@ -19,7 +19,8 @@ public:
 
     void BeginReset() { beginResetModel(); }
     void EndReset() { endResetModel(); }
-    // The cells of one column changed in place (rows neither added nor moved).
+    // The cells of one column changed in place (rows neither added nor moved);
+    // the column's title follows ("Intensity (rescaled)").
     void CellsChanged(int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QProgressDialog>
 
 #include <algorithm>
@@ -90,7 +91,7 @@ bool CRunProgress::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        // Never the main window's Escape, which would end the program.
+        // The run's cancel; the main window never sees this Escape.
         m_bCancelled = true;
         return true;
     }
@@ -98,7 +99,7 @@ bool CRunProgress::eventFilter(QObject* watched, QEvent* event)
     return IsUserInput(event->type()) && !InProgressBox(watched);
 }
 
-bool CRunProgress::Poll(double fraction, std::int64_t passesDone, std::int64_t passesTotal)
+bool CRunProgress::Poll(double fraction, std::int64_t passesDone, std::int64_t passesTotal, double passFraction)
 {
     const qint64 now = Elapsed();
     const bool due = !m_pDialog && now >= m_nShowAfterMs;
@@ -119,10 +120,19 @@ bool CRunProgress::Poll(double fraction, std::int64_t passesDone, std::int64_t p
         m_pDialog->show();
     }
     if (m_pDialog) {
-        m_pDialog->setValue(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * kBarSteps));
-        m_pDialog->setLabelText(QStringLiteral("Calculating isotope patterns: %1 of %2 passes done")
-                                    .arg(std::min(passesDone, passesTotal))
-                                    .arg(passesTotal));
+        const double shown = std::clamp(fraction, 0.0, 1.0);
+        m_pDialog->setValue(static_cast<int>(shown * kBarSteps));
+        // Tenths of a percent: a first pass of 120 is under one percent of the run.
+        if (auto* bar = m_pDialog->findChild<QProgressBar*>())
+            bar->setFormat(QString::number(shown * 100.0, 'f', 1) + QLatin1Char('%'));
+        QString label = QStringLiteral("Calculating isotope patterns: %1 of %2 passes done")
+                            .arg(std::min(passesDone, passesTotal))
+                            .arg(passesTotal);
+        if (passesDone < passesTotal)
+            label += QStringLiteral(", pass %1: %2%")
+                         .arg(passesDone + 1)
+                         .arg(static_cast<int>(std::clamp(passFraction, 0.0, 1.0) * 100.0));
+        m_pDialog->setLabelText(label);
     }
     // Also before the box shows, so Escape and the close box act during the run, not after it.
     QApplication::processEvents();

@@ -30,8 +30,10 @@ public:
     CRunProgress(const CRunProgress&) = delete;
     CRunProgress& operator=(const CRunProgress&) = delete;
 
-    // fraction: the share of the run done, 0 to 1. True when the run is to stop.
-    bool Poll(double fraction, std::int64_t passesDone, std::int64_t passesTotal);
+    // fraction: the share of the run done, 0 to 1; passFraction: the share of
+    // the pass under way. The box reads "0 of 120 passes done, pass 1: 37%" and
+    // its bar "0.3%", so a long first pass shows it moves. True when the run is to stop.
+    bool Poll(double fraction, std::int64_t passesDone, std::int64_t passesTotal, double passFraction = 0.0);
     // Around time that is not the calculation's (a message box).
     void Pause();
     void Resume();

@@ -3,11 +3,14 @@
 #include "app/result_table_model.h"
 #include "app/sort_header_view.h"
 #include "app/wait_cursor.h"
+#include "chem/column_sort.h"
 
 #include <QItemSelection>
 #include <QItemSelectionModel>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace quorvel {
 
@@ -39,6 +42,8 @@ CSortListCtrl::CSortListCtrl(CResultTable& store, QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Tab leaves the table for the next control; the arrow keys move within it.
+    setTabKeyNavigation(false);
 }
 
 void CSortListCtrl::InsertColumn(const QString& title, int width)
@@ -87,16 +92,52 @@ bool CSortListCtrl::SortTextItems(int column, bool ascending, int first, int las
 
 void CSortListCtrl::OnHeaderClicked(int column)
 {
+    if (column < 0 || column >= m_pModel->columnCount())
+        return;
     m_bSortAscending = column != m_nSortColumn ? true : !m_bSortAscending;
     m_pHeader->SetArrow(column, m_bSortAscending);
     if (column != m_nSortColumn) {
         m_pHeader->RemoveArrow(m_nSortColumn);
         m_nSortColumn = column;
     }
-    if (IsRealColumn(m_nSortColumn))
-        SortRealItems(m_nSortColumn, m_bSortAscending, 0, -1);
-    else
-        SortTextItems(m_nSortColumn, m_bSortAscending, 0, -1);
+    // Stable, with equal keys in m/z order, so each ion's peaks stay in order.
+    SortWith([&] { return quorvel::SortByColumnStable(m_store, m_nSortColumn, m_bSortAscending); });
+}
+
+void CSortListCtrl::ClearSort()
+{
+    m_pHeader->RemoveArrow(m_nSortColumn);
+    m_nSortColumn = 0;
+    m_bSortAscending = true;
+}
+
+void CSortListCtrl::WidenToLabels()
+{
+    constexpr int kAdductColumn = 0;
+    constexpr int kCellPadding = 12; // the style's margins around a cell's text, with room to spare
+    if (m_pModel->columnCount() <= kAdductColumn)
+        return;
+    // Each label measured once; the rows of one ion share theirs.
+    std::unordered_set<std::string_view> labels;
+    for (int row = 0; row < m_store.GetItemCount(); ++row)
+        labels.insert(m_store.ItemText(row, kAdductColumn));
+    int needed = 0;
+    for (const std::string_view label : labels)
+        needed = std::max(needed, fontMetrics().horizontalAdvance(
+                                      QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()))));
+    // A merged Keep ions label may run long: it may take half the table, its tooltip shows the rest.
+    needed = std::min(needed + kCellPadding, std::max(viewport()->width() / 2, columnWidth(kAdductColumn)));
+    if (needed > columnWidth(kAdductColumn))
+        setColumnWidth(kAdductColumn, needed);
+}
+
+void CSortListCtrl::WidenToTitle(int column)
+{
+    if (column < 0 || column >= m_pModel->columnCount())
+        return;
+    const int needed = m_pHeader->sectionSizeHint(column);
+    if (needed > columnWidth(column))
+        setColumnWidth(column, needed);
 }
 
 void CSortListCtrl::BeginStoreChange()

@@ -26,7 +26,17 @@ public:
     bool IsRealColumn(int column) const;
     bool SortRealItems(int column, bool ascending, int first, int last);
     bool SortTextItems(int column, bool ascending, int first, int last);
+    // Sorts by a column, ascending first and reversed on a second click;
+    // rows of equal keys stay in m/z order.
     void OnHeaderClicked(int column);
+    // The rows are in a new order of their own (a new calculation): the header
+    // shows no arrow and the clicks start over as in a new window.
+    void ClearSort();
+    // The Adduct column grows to show its longest label whole ("C6H6+(Na+)2");
+    // it never shrinks below the width it has.
+    void WidenToLabels();
+    // A column grows until its title shows whole ("Intensity (rescaled)"); it never shrinks.
+    void WidenToTitle(int column);
 
     // Around any change of the store made behind the view's back: the view is
     // told once, and the selection follows the rows' state words.

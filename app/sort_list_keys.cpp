@@ -56,6 +56,14 @@ void CSortListCtrl::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Ctrl+Tab leaves the table as Tab does (the arrows move within it).
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        (event->modifiers() & Qt::ControlModifier)) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event); // Ctrl+A selects all here
 }
 

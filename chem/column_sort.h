@@ -22,4 +22,11 @@ std::optional<ColumnSort> ReadSortKey(std::string_view key);
 // comes before "***". True when two or more rows were sorted.
 bool SortByColumn(CResultTable& rows, int column, bool ascending);
 
+// Sorts every row by one column as SortByColumn compares them, but stably and
+// with rows of equal keys in ascending m/z, then in their previous order: by
+// adduct, the "C6H6+H" rows come 79.054775 first, then its isotope peaks up
+// the m/z scale. A NaN key counts as above every number. True when two or
+// more rows were sorted.
+bool SortByColumnStable(CResultTable& rows, int column, bool ascending);
+
 } // namespace quorvel

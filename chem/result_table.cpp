@@ -26,10 +26,19 @@ void CResultTable::ReadNumber(Item& item, int column)
         item.intensity = AtoF(item.cells[column]);
 }
 
+void CResultTable::ForgetScaling(Item& item, int column)
+{
+    if (column == kIntensityColumn && item.calculated) {
+        item.calculated.reset();
+        --m_nRescaled;
+    }
+}
+
 bool CResultTable::SetItemText(int row, int column, const std::string& text)
 {
     if (row < 0 || row >= GetItemCount() || column < 0 || column >= kColumnCount)
         return false;
+    ForgetScaling(m_rows[row], column);
     m_rows[row].cells[column] = text;
     ReadNumber(m_rows[row], column);
     return true;
@@ -46,7 +55,54 @@ void CResultTable::SetItemNumber(int row, int column, FixedText&& cell)
         item.intensity = cell.value;
     else
         return;
+    ForgetScaling(item, column);
     item.cells[column] = std::move(cell.text);
+}
+
+void CResultTable::RescaleIntensity(int row, FixedText&& cell)
+{
+    if (row < 0 || row >= GetItemCount())
+        return;
+    Item& item = m_rows[row];
+    if (!item.calculated) {
+        item.calculated = FixedText{std::move(item.cells[kIntensityColumn]), item.intensity};
+        ++m_nRescaled;
+    }
+    item.cells[kIntensityColumn] = std::move(cell.text);
+    item.intensity = cell.value;
+}
+
+bool CResultTable::ResetScaling()
+{
+    if (m_nRescaled == 0)
+        return false;
+    for (Item& item : m_rows) {
+        if (!item.calculated)
+            continue;
+        item.cells[kIntensityColumn] = std::move(item.calculated->text);
+        item.intensity = item.calculated->value;
+        item.calculated.reset();
+    }
+    m_nRescaled = 0;
+    return true;
+}
+
+bool CResultTable::ReorderItems(const std::vector<int>& order)
+{
+    if (order.size() != m_rows.size())
+        return false;
+    std::vector<char> seen(m_rows.size(), 0);
+    for (const int row : order) {
+        if (row < 0 || row >= GetItemCount() || seen[static_cast<std::size_t>(row)])
+            return false;
+        seen[static_cast<std::size_t>(row)] = 1;
+    }
+    std::vector<Item> reordered;
+    reordered.reserve(m_rows.size());
+    for (const int row : order)
+        reordered.push_back(std::move(m_rows[static_cast<std::size_t>(row)]));
+    m_rows = std::move(reordered);
+    return true;
 }
 
 std::string CResultTable::GetItemText(int row, int column) const
@@ -59,6 +115,7 @@ std::string CResultTable::GetItemText(int row, int column) const
 void CResultTable::AppendItemText(int row, int column, const std::string& text)
 {
     if (row >= 0 && row < GetItemCount() && column >= 0 && column < kColumnCount) {
+        ForgetScaling(m_rows[row], column);
         m_rows[row].cells[column] += text;
         ReadNumber(m_rows[row], column);
     }
@@ -68,8 +125,10 @@ void CResultTable::DeleteMarkedItems(const std::vector<char>& marked)
 {
     std::size_t kept = 0;
     for (std::size_t row = 0; row < m_rows.size(); ++row) {
-        if (row < marked.size() && marked[row])
+        if (row < marked.size() && marked[row]) {
+            m_nRescaled -= m_rows[row].calculated ? 1 : 0;
             continue;
+        }
         if (kept != row)
             m_rows[kept] = std::move(m_rows[row]);
         ++kept;
@@ -81,6 +140,7 @@ bool CResultTable::DeleteItem(int row)
 {
     if (row < 0 || row >= GetItemCount())
         return false;
+    m_nRescaled -= m_rows[row].calculated ? 1 : 0;
     m_rows.erase(m_rows.begin() + row);
     return true;
 }
@@ -199,7 +259,10 @@ bool CResultTable::TiesAreInterchangeable(const std::vector<Key>& keys, bool asc
     for (std::size_t i = 1; i < order.size(); ++i) {
         const Item& a = m_rows[order[i - 1]];
         const Item& b = m_rows[order[i]];
-        if (keys[order[i - 1]] == keys[order[i]] && (a.cells != b.cells || a.state != b.state || a.ion != b.ion))
+        const bool sameCalculated = a.calculated.has_value() == b.calculated.has_value() &&
+                                    (!a.calculated || a.calculated->text == b.calculated->text);
+        if (keys[order[i - 1]] == keys[order[i]] &&
+            (a.cells != b.cells || a.state != b.state || a.ion != b.ion || !sameCalculated))
             return false;
     }
     if (!ascending)

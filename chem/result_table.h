@@ -3,6 +3,7 @@
 #include "chem/number_text.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ struct RowIon {
 // read back as, the row's ion, and a state word (selection, focus); all travel
 // with the row when it is sorted. A number is set only with its text: read
 // from the text where a cell is set, or formed from the same digits
-// (FormatFixedRead), so a text and its number never differ.
+// (FormatFixedRead), so a text and its number never differ. A row whose
+// intensity was rescaled keeps its calculated intensity beside it until the
+// calculation sets the cell again or ResetScaling puts it back.
 class CResultTable {
 public:
     static constexpr int kColumnCount = 4;
@@ -51,10 +54,25 @@ public:
     // Sets the m/z or intensity cell to a text formed with its number.
     void SetItemNumber(int row, int column, FixedText&& cell);
     void AppendItemText(int row, int column, const std::string& text);
+    // Shows a rescaled intensity and keeps the calculated one: "100.000000"
+    // rescaled by 1/1.1 shows "90.909091"; ResetScaling brings "100.000000" back.
+    void RescaleIntensity(int row, FixedText&& cell);
+    // True while any row shows a rescaled intensity.
+    bool IsRescaled() const { return m_nRescaled > 0; }
+    // Every rescaled row shows its calculated intensity again, text and
+    // number as calculated. True when a row changed.
+    bool ResetScaling();
+    // Puts the rows in the given order: order[i] is the row that becomes row i.
+    // False, untouched, unless order names every row once.
+    bool ReorderItems(const std::vector<int>& order);
     bool DeleteItem(int row);
     // Removes every row whose mark is set, keeping the order of the others.
     void DeleteMarkedItems(const std::vector<char>& marked);
-    void DeleteAllItems() { m_rows.clear(); }
+    void DeleteAllItems()
+    {
+        m_rows.clear();
+        m_nRescaled = 0;
+    }
     // Appends rows of one ion, reading the numbers from the cells.
     void AppendRows(std::vector<Row>&& rows, const RowIon& ion = {});
     // Appends a row of an ion whose m/z and intensity cells were formed with
@@ -78,9 +96,13 @@ private:
         double intensity = 0;
         RowIon ion;
         unsigned state = 0;
+        // The calculated intensity while the cell shows a rescaled one.
+        std::optional<FixedText> calculated = std::nullopt;
     };
     // Reads the number of an m/z or intensity cell after its text changed.
     static void ReadNumber(Item& item, int column);
+    // The calculation set a row's cell: a kept calculated intensity is stale.
+    void ForgetScaling(Item& item, int column);
 
     template <typename Key, typename MakeKey>
     bool SortItems(int column, bool ascending, int first, int last, MakeKey makeKey);
@@ -90,6 +112,7 @@ private:
     bool TiesAreInterchangeable(const std::vector<Key>& keys, bool ascending, int first, int last);
 
     std::vector<Item> m_rows;
+    int m_nRescaled = 0; // rows whose `calculated` is set
 };
 
 } // namespace quorvel

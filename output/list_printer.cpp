@@ -180,14 +180,14 @@ int CListPrinter::RuleGap() const
     return std::max(ScaleFontSize(kRuleGap), kRuleGap);
 }
 
-bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
+PrintOutcome CListPrinter::PrintList(QWidget* owner, const std::string& title)
 {
     // Every print asks: a file chosen last time is not written over unseen.
     if (!SelectPrinter(owner)) {
-        return false;
+        return PrintOutcome::kCancelled;
     }
     if (m_hListCtrl == nullptr || !m_hListCtrl->HasHeader()) {
-        return false;
+        return PrintOutcome::kFailed;
     }
     if (settings.CheckRC) {
         AutoSizeColumns();
@@ -204,7 +204,7 @@ bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
     constexpr int kMaxFontHeight = 1 << 20;
     if (fonts.hh < 1 || fonts.hl < 1 || fonts.hf < 1 || fonts.hh > kMaxFontHeight || fonts.hl > kMaxFontHeight ||
         fonts.hf > kMaxFontHeight) {
-        return false;
+        return PrintOutcome::kFailed;
     }
     fonts.header = FontForCellHeight(settings.HeaderFontFace, fonts.hh);
     fonts.list = FontForCellHeight(settings.ListFontFace, fonts.hl);
@@ -245,7 +245,7 @@ bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
     if (flows) {
         y = PrintListingPages(dc, fonts, title, page, bottom);
         if (page == 0) {
-            return false;
+            return PrintOutcome::kFailed;
         }
         newPage = y + headingsAndRow > bottom;
         if (!newPage) {
@@ -255,7 +255,7 @@ bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
     for (int i = 0; i < r; ++i) {
         if (newPage) {
             if (!StartPage(dc, fonts, page, bottom)) {
-                return false;
+                return PrintOutcome::kFailed;
             }
             newPage = false;
             rowsOnPage = 0;
@@ -277,7 +277,7 @@ bool CListPrinter::PrintList(QWidget* owner, const std::string& title)
     if (dc.isActive()) {
         dc.end();
     }
-    return true;
+    return PrintOutcome::kPrinted;
 }
 
 bool CListPrinter::StartPage(QPainter& dc, const Fonts& fonts, int& page, int& bottom)
@@ -432,10 +432,11 @@ bool PrintTable(CListPrinter& printer, QWidget* owner,
                 const std::function<void(const std::string& text, const std::string& caption)>& messageBox,
                 const std::string& caption)
 {
-    if (printer.PrintList(owner, "Quorvel Model Listing")) {
+    const PrintOutcome outcome = printer.PrintList(owner, "Quorvel Model Listing");
+    if (outcome == PrintOutcome::kPrinted) {
         return true;
     }
-    if (messageBox) {
+    if (outcome == PrintOutcome::kFailed && messageBox) {
         messageBox("Failed to Print List Control", caption);
     }
     return false;

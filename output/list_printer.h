@@ -36,6 +36,9 @@ struct SpectrumGlobals {
     int CheckPFR = 0;                               // fill the footer band
 };
 
+// How a print ended: printed, cancelled by the user, or failed.
+enum class PrintOutcome { kPrinted, kCancelled, kFailed };
+
 // Prints a report list as a paged table: header band with the title and the
 // model list box lines, column headings, rows, and a footer with the page
 // number and the job's date and time (UTC). Every print shows the print
@@ -57,9 +60,10 @@ public:
     // Applies the options in the order OnInitDialog reads them.
     void Configure(const SpectrumGlobals& globals);
 
-    // Prints the list; false when the dialog was cancelled, the user would
-    // not replace the output file, there is no list, a font size that gives no font, or the job cannot start.
-    bool PrintList(QWidget* owner, const std::string& title);
+    // Prints the list. Cancelled: the print dialog was cancelled or the user
+    // would not replace the output file. Failed: there is no list, a font size
+    // gives no font, or the job cannot start.
+    PrintOutcome PrintList(QWidget* owner, const std::string& title);
     // Orientation of the printer settings; false when there are none.
     bool SetOrientation(bool landscape);
 
@@ -127,7 +131,7 @@ private:
 
 // Print Table: PrintList with the title "Quorvel Model Listing"; on failure
 // messageBox("Failed to Print List Control", caption), caption being the
-// application's name.
+// application's name; a cancel shows nothing. True when printed.
 bool PrintTable(CListPrinter& printer, QWidget* owner,
                 const std::function<void(const std::string& text, const std::string& caption)>& messageBox,
                 const std::string& caption);

@@ -37,7 +37,7 @@ bool RescaleOnWheel(CResultTable& rows, int pointerX, int delta, const SpectrumR
                 break;
             }
         }
-        rows.SetItemText(i, 2, FormatFixed(v, 6, 15));
+        rows.RescaleIntensity(i, FormatFixedRead(v, 6, 15));
     }
     return true;
 }

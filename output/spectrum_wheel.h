@@ -13,7 +13,8 @@ namespace quorvel {
 // the user) and by 1.1 below 0, where a value that would pass 100 ends the
 // pass. A row with the same adduct label as the last row left of the pointer
 // is left alone. pointerX is in client pixels; delta is
-// QWheelEvent::angleDelta().y(). Call once per wheel event, then repaint.
+// QWheelEvent::angleDelta().y(). The rows keep their calculated intensities
+// (CResultTable::ResetScaling). Call once per wheel event, then repaint.
 // Changes nothing for a delta of 0 (a sideways scroll), with no rows, or
 // before a drawing has left a usable m_dScaleX. True when it ran a pass.
 // zoom: the range the drawing showed, whose start the pointer's m/z counts from.

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
@@ -68,8 +69,8 @@ private slots:
         QAbstractButton* negative = Button(dlg, model_id::kNegative);
         QVERIFY(negative->isChecked()); // first start
 
-        // Tab from the control before the group lands on the checked radio.
-        Button(dlg, model_id::kPrintModel)->setFocus();
+        // Tab from the control before the group (the formula box) lands on the checked radio.
+        Edit(dlg, model_id::kFormula)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), negative);
 
@@ -82,9 +83,59 @@ private slots:
 
         // Tab leaves the group instead of visiting its unchecked radio.
         QTest::keyClick(positive, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Edit(dlg, model_id::kChargeFrom));
+        QCOMPARE(QApplication::focusWidget(), Button(dlg, model_id::kHplus));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), positive);
+    }
+
+    // Each column of controls top to bottom, the columns left to right: the
+    // buttons, the formula and its options, the table, and Keep ions below it.
+    void tabOrderFollowsTheScreen()
+    {
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg, 1); // positive: the negative adduct boxes are greyed and skipped
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        Button(dlg, model_id::kCalculate)->setFocus();
+        const QList<int> expected = {
+            model_id::kCalculate,    model_id::kPrintTable,     model_id::kPrintModel, model_id::kCopy,
+            model_id::kCopySpectrum, model_id::kSaveAs,         model_id::kHelp,       model_id::kPreferences,
+            model_id::kFormula,      model_id::kPositive,       model_id::kHplus,      model_id::kNH4plus,
+            model_id::kNaplus,       model_id::kKplus,          model_id::kOther,      model_id::kShowDimer,
+            model_id::kShowTrimer,   model_id::kIntensityLimit, model_id::kChargeFrom, model_id::kChargeTo,
+            model_id::kResults,      model_id::kKeepIons,       model_id::kCalculate};
+        QList<int> visited;
+        for (int i = 0; i < expected.size(); ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus != nullptr);
+            visited << focus->objectName().mid(3).toInt();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QCOMPARE(visited, expected);
+    }
+
+    void tabLeavesTheTableAndArrowsMoveWithinIt()
+    {
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg, 1);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        CSortListCtrl* table = dlg.ResultsCtrl();
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(0, 0));
+        QTest::keyClick(table, Qt::Key_Down);
+        QCOMPARE(table->currentIndex().row(), 1);
+        QCOMPARE(QApplication::focusWidget(), table);
+        const int scrolled = table->horizontalScrollBar()->value();
+        QTest::keyClick(table, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(model_id::kKeepIons));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), table);
+        QTest::keyClick(table, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(model_id::kKeepIons));
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), Edit(dlg, model_id::kChargeTo));
+        QCOMPARE(table->currentIndex().row(), 1); // Tab moved no cell
+        QCOMPARE(table->horizontalScrollBar()->value(), scrolled);
     }
 
     void shortcutsRunTheirCommands()
@@ -121,6 +172,7 @@ private slots:
         QCOMPARE(shortcuts.value("SaveAs"), QKeySequence(Qt::CTRL | Qt::Key_S));
         QCOMPARE(shortcuts.value("Print Table"), QKeySequence(Qt::CTRL | Qt::Key_P));
         QCOMPARE(shortcuts.value("Save Settings and Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(shortcuts.value("Close"), QKeySequence(Qt::CTRL | Qt::Key_W));
     }
 
     void ctrlCCopiesTheSelectedRowsWithTitles()

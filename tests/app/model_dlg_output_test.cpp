@@ -412,6 +412,7 @@ private slots:
             Click(dlg, button);
             QCOMPARE(dlg.calls.at(2).type, QStringLiteral("QMessageBox"));
             QVERIFY(dlg.calls.at(2).text.contains(QStringLiteral("out.pdf")));
+            QCOMPARE(dlg.calls.size(), std::size_t(3)); // No is a cancel: no box after it
             QCOMPARE(QFileInfo(path).size(), 7);
 
             // Yes: printed over.
@@ -423,16 +424,23 @@ private slots:
         }
     }
 
-    void cancelledPrintTableSaysItFailed()
+    void cancelledPrintShowsNoBox_data()
     {
+        QTest::addColumn<int>("button");
+        QTest::newRow("Print Table") << int(model_id::kPrintTable);
+        QTest::newRow("Print Model") << int(model_id::kPrintModel);
+    }
+
+    void cancelledPrintShowsNoBox()
+    {
+        QFETCH(int, button);
         CTestModelDlg dlg;
         CalculateBenzene(dlg, 2);
         dlg.answer = [](QDialog& dialog) {
             return qobject_cast<QMessageBox*>(&dialog) ? int(QMessageBox::Ok) : int(QDialog::Rejected);
         };
-        Click(dlg, model_id::kPrintTable);
-        QCOMPARE(dlg.CallTypes(), (QStringList{QStringLiteral("QPrintDialog"), QStringLiteral("QMessageBox")}));
-        QCOMPARE(dlg.calls.back().text, QStringLiteral("Failed to Print List Control"));
+        Click(dlg, button);
+        QCOMPARE(dlg.CallTypes(), QStringList{QStringLiteral("QPrintDialog")});
     }
 };
 

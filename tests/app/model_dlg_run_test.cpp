@@ -251,7 +251,8 @@ private slots:
         });
         Click(dlg, model_id::kCalculate);
         QVERIFY(dlg.Model().m_bCancelled);
-        QCOMPARE(label, QStringLiteral("Calculating isotope patterns: 0 of 3 passes done"));
+        QVERIFY2(label.startsWith(QStringLiteral("Calculating isotope patterns: 0 of 3 passes done, pass 1: ")),
+                 qPrintable(label));
         QCOMPARE(dlg.Rows().GetItemCount(), 0);
         QCOMPARE(dlg.Model().m_arrModelLines.size(), std::size_t(4));
         QCOMPARE(dlg.Model().m_arrModelLines[1], std::string("Formula :C100000H200000"));

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRubberBand>
 #include <QTest>
 
 #include <map>
@@ -131,7 +132,7 @@ private slots:
         QCOMPARE(edit->text().size(), limit);
     }
 
-    void tabStopsFollowTheTemplateOrder()
+    void tabStopsFollowTheScreen()
     {
         CTestModelDlg dlg;
         dlg.Open();
@@ -142,16 +143,17 @@ private slots:
                 order << widget->objectName().mid(3).toInt();
             widget = widget->nextInFocusChain();
         } while (widget != dlg.GetDlgItem(model_id::kFormula));
-        // Of the radio buttons only the checked one is a tab stop; the hidden list box has no widget.
-        QCOMPARE(order, QList<int>({model_id::kFormula,        model_id::kResults,     model_id::kCalculate,
-                                    model_id::kPrintTable,     model_id::kSaveAs,      model_id::kCopy,
-                                    model_id::kIntensityLimit, model_id::kHplus,       model_id::kNaplus,
-                                    model_id::kKplus,          model_id::kNH4plus,     model_id::kHminus,
-                                    model_id::kClminus,        model_id::kPrintModel,  model_id::kNegative,
-                                    model_id::kChargeFrom,     model_id::kChargeTo,    model_id::kHelp,
-                                    model_id::kKeepIons,       model_id::kPreferences, model_id::kCopySpectrum,
-                                    model_id::kOther,          model_id::kShowDimer,   model_id::kShowTrimer}));
-        QCOMPARE(dlg.focusWidget(), dlg.GetDlgItem(model_id::kFormula));
+        // Of the radio buttons only the checked one (-ve on a first start) is a tab stop; the
+        // hidden list box has no widget. From the formula box: its options top to bottom, the
+        // table and Keep ions under it, then round to the button column.
+        QCOMPARE(order,
+                 QList<int>(
+                     {model_id::kFormula,      model_id::kNegative,   model_id::kHplus,      model_id::kNH4plus,
+                      model_id::kNaplus,       model_id::kKplus,      model_id::kOther,      model_id::kHminus,
+                      model_id::kClminus,      model_id::kShowDimer,  model_id::kShowTrimer, model_id::kIntensityLimit,
+                      model_id::kChargeFrom,   model_id::kChargeTo,   model_id::kResults,    model_id::kKeepIons,
+                      model_id::kCalculate,    model_id::kPrintTable, model_id::kPrintModel, model_id::kCopy,
+                      model_id::kCopySpectrum, model_id::kSaveAs,     model_id::kHelp,       model_id::kPreferences}));
     }
 
     void handWrittenFileIsRead()
@@ -224,8 +226,8 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("withFile");
-        QTest::newRow("Escape, no file") << "escape" << false;
-        QTest::newRow("Escape") << "escape" << true;
+        QTest::newRow("Ctrl+W, no file") << "ctrl+w" << false;
+        QTest::newRow("Ctrl+W") << "ctrl+w" << true;
         QTest::newRow("close box") << "close" << true;
         QTest::newRow("reject") << "reject" << true;
     }
@@ -239,10 +241,11 @@ private slots:
             WriteIni(original);
         CTestModelDlg dlg;
         dlg.Open();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg)); // shortcuts reach the active window
         Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C60"));
         Button(dlg, model_id::kHplus)->setChecked(true);
-        if (how == "escape")
-            QTest::keyClick(Edit(dlg, model_id::kFormula), Qt::Key_Escape);
+        if (how == "ctrl+w")
+            QTest::keyClick(Edit(dlg, model_id::kFormula), Qt::Key_W, Qt::ControlModifier);
         else if (how == "close")
             dlg.close();
         else
@@ -254,14 +257,84 @@ private slots:
             QCOMPARE(ReadIni(), original);
     }
 
+    void escapeLeavesTheWindowAndItsResults_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("formula box") << "formula";
+        QTest::newRow("result table") << "table";
+        QTest::newRow("spectrum") << "spectrum";
+    }
+
+    void escapeLeavesTheWindowAndItsResults()
+    {
+        QFETCH(QString, where);
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg, 1);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        const int rows = dlg.Rows().GetItemCount();
+        QVERIFY(rows > 0);
+        QWidget* target = where == "formula" ? static_cast<QWidget*>(Edit(dlg, model_id::kFormula))
+                          : where == "table" ? static_cast<QWidget*>(dlg.ResultsCtrl())
+                                             : static_cast<QWidget*>(&dlg);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.Rows().GetItemCount(), rows);
+        QVERIFY(dlg.CallTypes().isEmpty());
+    }
+
+    void escapeCancelsAZoomDrag()
+    {
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg, 2);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.grab();
+        const int y = (dlg.m_rcSpectrum.top + dlg.m_rcSpectrum.bottom) / 2;
+        const int from = dlg.m_rcSpectrum.left + 60;
+        const int to = (dlg.m_rcSpectrum.left + dlg.m_rcSpectrum.right) / 2;
+        QTest::mousePress(&dlg, Qt::LeftButton, {}, QPoint(from, y));
+        QTest::mouseMove(&dlg, QPoint(to, y));
+        auto* band = dlg.findChild<QRubberBand*>();
+        QVERIFY(band && band->isVisible());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(!band->isVisible());
+        QTest::mouseRelease(&dlg, Qt::LeftButton, {}, QPoint(to, y));
+        QVERIFY(!dlg.SpectrumZoom()); // the cancelled drag zooms nothing
+        QVERIFY(dlg.isVisible());
+    }
+
+    void ctrlQSavesAndExitsAndTheAboutBoxSaysSo()
+    {
+        CTestModelDlg dlg;
+        QStringList shown;
+        dlg.answer = [&](QDialog& d) {
+            for (QLabel* label : d.findChildren<QLabel*>())
+                shown << label->text();
+            return int(QDialog::Accepted);
+        };
+        dlg.Open();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QTest::keyClick(&dlg, Qt::Key_F1);
+        const QString all = shown.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QStringLiteral("Save Settings and Exit (Ctrl+Q)")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("Ctrl+W")), qPrintable(all));
+        QVERIFY2(!all.contains(QStringLiteral("Exit (Ctrl+S)")), qPrintable(all));
+        QVERIFY(!IniExists());
+        QTest::keyClick(Edit(dlg, model_id::kFormula), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(IniExists());
+    }
+
     void windowMenuItemsAreInTheContextMenu()
     {
         CTestModelDlg dlg;
         QStringList texts;
         for (QAction* action : dlg.actions())
             texts << action->text();
-        QCOMPARE(texts, QStringList({"Help on Quorvel calculator", "Preferences", "Save Settings and Exit", "SaveAs",
-                                     "Print Table", "Electron Mass Correction"}));
+        QCOMPARE(texts, QStringList({"Help on Quorvel calculator", "Preferences", "Save Settings and Exit", "Close",
+                                     "SaveAs", "Print Table", "Electron Mass Correction"}));
     }
 
     void f1ShowsTheHelpBoxWithItsTexts()
@@ -314,6 +387,9 @@ private slots:
     void resizeStretchesTheListAndTheSpectrumArea()
     {
         CTestModelDlg dlg;
+        // The designed margin right of the table, at the first size.
+        const int margin = dlg.width() - (dlg.ResultsCtrl()->geometry().left() + dlg.ResultsCtrl()->width());
+        QVERIFY(margin > 0);
         dlg.resize(700, 500); // before the dialog opens: nothing to follow yet
         QCOMPARE(dlg.m_rcSpectrum.left, 0);
         QCOMPARE(dlg.m_rcSpectrum.right, 0);
@@ -322,16 +398,29 @@ private slots:
         QCOMPARE(dlg.m_rcSpectrum.left, frame.left());
         QCOMPARE(dlg.m_rcSpectrum.right, frame.left() + frame.width());
         const QRect listBefore = dlg.ResultsCtrl()->geometry();
+        const QRect formulaBefore = Edit(dlg, model_id::kFormula)->geometry();
+        const QRect keepBefore = dlg.GetDlgItem(model_id::kKeepIons)->geometry();
+        const int opened = dlg.width();
+        QCOMPARE(listBefore.left() + listBefore.width(), opened - margin);
 
-        dlg.resize(900, 640);
-        QCOMPARE(dlg.m_rcSpectrum.left, 5);
-        QCOMPARE(dlg.m_rcSpectrum.top, frame.top());
-        QCOMPARE(dlg.m_rcSpectrum.right, 900);
-        QCOMPARE(dlg.m_rcSpectrum.bottom, 640);
-        const QRect list = dlg.ResultsCtrl()->geometry();
-        QCOMPARE(list.topLeft(), listBefore.topLeft());
-        QCOMPARE(list.height(), listBefore.height());
-        QCOMPARE(list.left() + list.width(), 900);
+        // Wider, then back to the width it opened at: the right edge keeps its margin each time.
+        for (const int width : {1580, 900, opened}) {
+            dlg.resize(width, 640);
+            QCOMPARE(dlg.m_rcSpectrum.left, 5);
+            QCOMPARE(dlg.m_rcSpectrum.top, frame.top());
+            QCOMPARE(dlg.m_rcSpectrum.right, width);
+            QCOMPARE(dlg.m_rcSpectrum.bottom, 640);
+            const QRect list = dlg.ResultsCtrl()->geometry();
+            QCOMPARE(list.topLeft(), listBefore.topLeft());
+            QCOMPARE(list.height(), listBefore.height());
+            QCOMPARE(list.left() + list.width(), width - margin);
+            const QRect formula = Edit(dlg, model_id::kFormula)->geometry();
+            QCOMPARE(formula.topLeft(), formulaBefore.topLeft());
+            QCOMPARE(formula.left() + formula.width(), width - margin);
+            const QRect keep = dlg.GetDlgItem(model_id::kKeepIons)->geometry();
+            QCOMPARE(keep.top(), keepBefore.top());
+            QCOMPARE(keep.left() + keep.width(), width - margin);
+        }
     }
 
     // Each row ticks one adduct box alone, so a box read back from another's key shows.

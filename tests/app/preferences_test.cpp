@@ -4,7 +4,9 @@
 #include "tests/app/test_support.h"
 
 #include <QColorDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -91,7 +93,7 @@ private slots:
         dlg.Open();
         dlg.OnPreferences();
         QCOMPARE(dlg.CallTypes(), QStringList({"CPreferencesDlg", "QColorDialog"}));
-        QCOMPARE(offered, QList<QColor>({QColor(Qt::black)}));
+        QCOMPARE(offered, QList<QColor>({QColor(255, 0, 0)})); // Na+ peaks are red until changed
         QCOMPARE(Value("Ion1"), std::to_string(0x563412));
         QCOMPARE(quorvel::ToQColor(dlg.SpectrumStyleNow().penColors[quorvel::kIon1]),
                  QColor(255, 0, 0)); // pens wait for an OK of the preferences
@@ -123,6 +125,37 @@ private slots:
         for (const char* other : {"Ion0", "Ion1", "Ion2", "Ion3"})
             if (name != QLatin1String(other))
                 QCOMPARE(Value(other), std::string("<missing>"));
+    }
+
+    // The chooser opens on the colour in use; each button shows it as a swatch.
+    void chooserOpensOnTheCurrentColourAndTheButtonShowsIt()
+    {
+        WriteIni("[QUORVEL]\nIon3=" + std::to_string(0x00A0B0C0) + "\n");
+        QList<QColor> offered;
+        CPreferencesDlg dlg(nullptr, [&](QDialog& d) {
+            auto* chooser = qobject_cast<QColorDialog*>(&d);
+            offered << chooser->currentColor();
+            chooser->setCurrentColor(QColor(1, 2, 3));
+            chooser->accept();
+            return int(QDialog::Accepted);
+        });
+        dlg.show();
+        auto swatch = [&dlg](int id) {
+            QWidget* button = dlg.findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
+            auto* strip = button->findChild<QWidget*>(QStringLiteral("swatch"));
+            if (!strip || !strip->isVisible())
+                return QColor();
+            // As painted: the pixel in the strip's middle.
+            const QImage shown = button->grab().toImage();
+            const QPoint middle = strip->geometry().center();
+            return QColor(shown.pixel(middle));
+        };
+        QCOMPARE(swatch(preferences_id::kColorK), QColor(0xC0, 0xB0, 0xA0));
+        QCOMPARE(swatch(preferences_id::kColorNa), QColor(255, 0, 0));
+        Click(dlg, preferences_id::kColorK);
+        Click(dlg, preferences_id::kColorK);
+        QCOMPARE(offered, QList<QColor>({QColor(0xC0, 0xB0, 0xA0), QColor(1, 2, 3)}));
+        QCOMPARE(swatch(preferences_id::kColorK), QColor(1, 2, 3));
     }
 
     void cancelledColourChooserWritesNothing()
@@ -174,6 +207,57 @@ private slots:
         QCOMPARE(Value("Font width"), std::string("0"));
         QVERIFY(std::stoi(Value("Font height")) < 0);
         QCOMPARE(Value("LineThickness"), std::string("4"));
+    }
+
+    // DejaVu Sans has no "Regular" (fc-list: Book, Bold, Oblique, Bold Oblique,
+    // ExtraLight, Condensed ...): the nearest style in slant and weight stands in.
+    void choosingAFamilyKeepsTheSlantAndWeight_data()
+    {
+        QTest::addColumn<QString>("startFamily");
+        QTest::addColumn<QString>("startStyle");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("Regular") << QStringLiteral("Liberation Sans") << QStringLiteral("Regular") << false
+                                 << int(QFont::Normal) << QStringLiteral("Book");
+        QTest::newRow("Bold") << QStringLiteral("Liberation Sans") << QStringLiteral("Bold") << false
+                              << int(QFont::Bold) << QStringLiteral("Bold");
+        QTest::newRow("Italic") << QStringLiteral("Liberation Serif") << QStringLiteral("Italic") << true
+                                << int(QFont::Normal) << QStringLiteral("Oblique");
+    }
+
+    void choosingAFamilyKeepsTheSlantAndWeight()
+    {
+        QFETCH(QString, startFamily);
+        QFETCH(QString, startStyle);
+        QFETCH(bool, italic);
+        QFETCH(int, weight);
+        QFETCH(QString, style);
+        QString shownStyle;
+        WriteIni("[QUORVEL]\nFont Face=" + startFamily.toStdString() +
+                 "\nFont height=-16\nFont weight=" + std::to_string(startStyle == "Bold" ? 700 : 400) +
+                 "\nFont Italic=" + std::string(startStyle == "Italic" ? "1" : "0") + "\n");
+        CPreferencesDlg dlg(nullptr, [&](QDialog& d) {
+            auto* chooser = qobject_cast<CFontChooser*>(&d);
+            chooser->show();
+            QListView* families = chooser->findChildren<QListView*>().at(0);
+            const QModelIndexList found = families->model()->match(families->model()->index(0, 0), Qt::DisplayRole,
+                                                                   QStringLiteral("DejaVu Sans"), 1, Qt::MatchExactly);
+            if (found.isEmpty())
+                return int(QDialog::Rejected);
+            families->scrollTo(found.first());
+            QTest::mouseClick(families->viewport(), Qt::LeftButton, {}, families->visualRect(found.first()).center());
+            shownStyle = chooser->findChildren<QListView*>().at(1)->currentIndex().data().toString();
+            return int(QDialog::Accepted);
+        });
+        dlg.show();
+        Click(dlg, preferences_id::kFont);
+        QVERIFY2(dlg.m_pFont, "DejaVu Sans is not installed");
+        QCOMPARE(dlg.m_logFont.lfFaceName, std::string("DejaVu Sans"));
+        QCOMPARE(shownStyle, style);
+        QCOMPARE(dlg.m_logFont.lfItalic, italic ? 1 : 0);
+        QCOMPARE(dlg.m_logFont.lfWeight, weight);
+        QCOMPARE(Value("Font Italic"), std::string(italic ? "1" : "0"));
     }
 
     void chooserOpensAtTheStoredHeightInPixels_data()

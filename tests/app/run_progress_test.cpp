@@ -1,6 +1,7 @@
 #include "app/run_progress.h"
 #include "tests/app/test_support.h"
 
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
@@ -78,9 +79,9 @@ private slots:
         Click(dlg, model_id::kCalculate);
         QVERIFY(dlg.Model().m_bCancelled);
         QVERIFY(dlg.isVisible());
-        // After the run Escape is the window's again.
+        // After the run there is nothing to cancel: the window and its rows stay.
         QTest::keyClick(&dlg, Qt::Key_Escape);
-        QVERIFY(!dlg.isVisible());
+        QVERIFY(dlg.isVisible());
     }
 
     void theBarMovesDuringALongFirstPass()
@@ -121,6 +122,45 @@ private slots:
         QVERIFY(!progress.Poll(0.3, 0, 1));
         QVERIFY(progress.Shown());
         QCOMPARE(progress.BarValue(), int(0.3 * CRunProgress::kBarSteps));
+    }
+
+    // C300000H600000 at charges 1 to 60 with H+ and Na+: 120 passes, the first
+    // of them long. 37% into it the run is 0.37 / 120 = 0.3% done.
+    void theBoxShowsTheShareOfTheCurrentPass_data()
+    {
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<int>("passesDone");
+        QTest::addColumn<double>("passFraction");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("into the first pass")
+            << 0.37 / 120 << 0 << 0.37 << "Calculating isotope patterns: 0 of 120 passes done, pass 1: 37%"
+            << "0.3%";
+        QTest::newRow("start of the second")
+            << 1.0 / 120 << 1 << 0.0 << "Calculating isotope patterns: 1 of 120 passes done, pass 2: 0%"
+            << "0.8%";
+        QTest::newRow("all done") << 1.0 << 120 << 0.0 << "Calculating isotope patterns: 120 of 120 passes done"
+                                  << "100.0%";
+    }
+
+    void theBoxShowsTheShareOfTheCurrentPass()
+    {
+        QFETCH(double, fraction);
+        QFETCH(int, passesDone);
+        QFETCH(double, passFraction);
+        QFETCH(QString, label);
+        QFETCH(QString, bar);
+        QWidget parent;
+        qint64 now = CRunProgress::kShowAfterMs;
+        CRunProgress progress(&parent, CRunProgress::kShowAfterMs, [&] { return now; });
+        now += CRunProgress::kShowAfterMs;
+        progress.Poll(fraction, passesDone, 120, passFraction);
+        auto* box = parent.findChild<QProgressDialog*>();
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->labelText(), label);
+        auto* shown = box->findChild<QProgressBar*>();
+        QVERIFY(shown != nullptr);
+        QCOMPARE(shown->text(), bar);
     }
 
     void theBoxWaitsForHalfASecondOfCalculation()

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 using namespace quorvel;
 
 namespace {
@@ -172,16 +175,94 @@ private slots:
         QCOMPARE(list.selectionModel()->currentIndex().row(), now);
     }
 
-    void calculateSortsByMzWithoutTouchingTheArrow()
+    void adductColumnShowsEveryLabelWhole()
+    {
+        CTestModelDlg dlg;
+        CSortListCtrl& list = *dlg.ResultsCtrl();
+        const int designed = list.columnWidth(0);
+        Calculate(dlg); // labels up to "C6H6+(Na+)2"
+        const int widest = list.fontMetrics().horizontalAdvance(QStringLiteral("C6H6+(Na+)2"));
+        QVERIFY(list.columnWidth(0) >= designed); // never narrower
+        QVERIFY(list.columnWidth(0) > widest);    // the longest label fits
+        // A long label from a formula with many groups.
+        Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C60H120O30N20S4P2"));
+        dlg.OnCalculate();
+        const QString label = QString::fromStdString(dlg.Rows().ItemText(0, 0)).trimmed();
+        QVERIFY(label.size() > 12);
+        QVERIFY2(list.columnWidth(0) > list.fontMetrics().horizontalAdvance(label), qPrintable(label));
+    }
+
+    void calculateSortsByMzAndDropsTheArrow()
     {
         CTestModelDlg dlg;
         Calculate(dlg);
         CSortListCtrl& list = *dlg.ResultsCtrl();
         ClickHeader(list, 0); // Adduct, descending
         dlg.OnCalculate();
+        QCOMPARE(list.SortHeader()->ArrowSection(), -1);
+        QCOMPARE(AdductRunOrder(dlg.Rows()), QStringList({"C6H6+(H+)2", "C6H6+(Na+)2", "C6H6+H", "C6H6+Na"}));
+        // The clicks start over: Adduct first sorts descending again, as in a new window.
+        ClickHeader(list, 0);
         QCOMPARE(list.SortHeader()->ArrowSection(), 0);
         QCOMPARE(list.SortHeader()->ArrowAscending(), false);
-        QCOMPARE(AdductRunOrder(dlg.Rows()), QStringList({"C6H6+(H+)2", "C6H6+(Na+)2", "C6H6+H", "C6H6+Na"}));
+    }
+
+    void equalKeysKeepMzOrderInEveryColumn_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("clicks");
+        for (int column = 0; column < 4; ++column)
+            for (int clicks = 1; clicks <= 2; ++clicks)
+                QTest::addRow("column %d, %d click(s)", column, clicks) << column << clicks;
+    }
+
+    void equalKeysKeepMzOrderInEveryColumn()
+    {
+        QFETCH(int, column);
+        QFETCH(int, clicks);
+        CTestModelDlg dlg;
+        Calculate(dlg);
+        CSortListCtrl& list = *dlg.ResultsCtrl();
+        // Scramble first by another column, so an unstable sort would show.
+        ClickHeader(list, column == 2 ? 3 : 2);
+        for (int i = 0; i < clicks; ++i)
+            ClickHeader(list, column);
+        const CResultTable& rows = dlg.Rows();
+        int ties = 0;
+        for (int row = 1; row < rows.GetItemCount(); ++row) {
+            const bool tie = column == 1   ? rows.Mz(row - 1) == rows.Mz(row)
+                             : column == 2 ? rows.Intensity(row - 1) == rows.Intensity(row)
+                                           : rows.ItemText(row - 1, column) == rows.ItemText(row, column);
+            if (!tie)
+                continue;
+            ++ties;
+            QVERIFY2(rows.Mz(row - 1) < rows.Mz(row),
+                     qPrintable(QStringLiteral("rows %1 and %2").arg(row - 1).arg(row)));
+        }
+        if (column == 0 || column == 3)
+            QVERIFY(ties > 0); // the case is there to see
+    }
+
+    void adductSortKeepsEachIonsPeaksInMzOrder()
+    {
+        CTestModelDlg dlg;
+        Calculate(dlg);
+        CSortListCtrl& list = *dlg.ResultsCtrl();
+        for (const bool ascending : {false, true}) {
+            ClickHeader(list, 0);
+            QCOMPARE(list.SortAscending(), ascending);
+            const QStringList expected = ascending ? QStringList({"C6H6+(H+)2", "C6H6+(Na+)2", "C6H6+H", "C6H6+Na"})
+                                                   : QStringList({"C6H6+Na", "C6H6+H", "C6H6+(Na+)2", "C6H6+(H+)2"});
+            QCOMPARE(AdductRunOrder(dlg.Rows()), expected);
+            // C6H6+H: the monoisotopic 79.054775 (78.046950 + 1.007825) first, then each isotope peak above it.
+            std::vector<double> hMasses;
+            for (int row = 0; row < dlg.Rows().GetItemCount(); ++row)
+                if (dlg.Rows().ItemText(row, 0) == "C6H6+H")
+                    hMasses.push_back(dlg.Rows().Mz(row));
+            QVERIFY(hMasses.size() >= 3);
+            QCOMPARE(hMasses.front(), 79.054775);
+            QVERIFY(std::is_sorted(hMasses.begin(), hMasses.end()));
+        }
     }
 
     void emptyListStillMovesTheArrow()

@@ -120,7 +120,7 @@ private slots:
     void init();
     void threePagesWithHeadingsAndFooters();
     void everyPrintAsksBeforeReplacing();
-    void cancelledDialogFails();
+    void cancelledDialogShowsNothing();
     void standardPrintDialog_data();
     void standardPrintDialog();
     void emptyListPrintsNoPage();
@@ -193,6 +193,7 @@ void ListPrinterTest::everyPrintAsksBeforeReplacing()
     QCOMPARE(fixture.dialogs, 2);
     QCOMPARE(fixture.questions.size(), 1);
     QVERIFY2(fixture.questions[0].contains(QStringLiteral("table.pdf")), qPrintable(fixture.questions[0]));
+    QVERIFY(fixture.messages.empty()); // No is a cancel, not a failure
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), first);
     file.close();
@@ -207,14 +208,12 @@ void ListPrinterTest::everyPrintAsksBeforeReplacing()
     QVERIFY(PdfText(fixture.Path()).contains(QStringLiteral("R004")));
 }
 
-void ListPrinterTest::cancelledDialogFails()
+void ListPrinterTest::cancelledDialogShowsNothing()
 {
     Fixture fixture(NumberedRows(5));
     fixture.accept = false;
     QVERIFY(!fixture.Print());
-    QCOMPARE(fixture.messages.size(), std::size_t(1));
-    QCOMPARE(fixture.messages[0].text, std::string("Failed to Print List Control"));
-    QCOMPARE(fixture.messages[0].caption, std::string("Quorvel"));
+    QVERIFY(fixture.messages.empty());
     QVERIFY(!QFileInfo::exists(fixture.Path()));
     QVERIFY(!fixture.printer.HasPrinter());
 
@@ -222,7 +221,7 @@ void ListPrinterTest::cancelledDialogFails()
     fixture.accept = true;
     QVERIFY(fixture.Print());
     QCOMPARE(fixture.dialogs, 2);
-    QCOMPARE(fixture.messages.size(), std::size_t(1));
+    QVERIFY(fixture.messages.empty());
 }
 
 void ListPrinterTest::standardPrintDialog_data()
@@ -251,7 +250,8 @@ void ListPrinterTest::standardPrintDialog()
     QCOMPARE(fixture.Print(), accepted);
     QCOMPARE(fixture.dialogs, 1);
     QVERIFY(!offersPages);
-    QCOMPARE(fixture.messages.size(), std::size_t(accepted ? 0 : 1));
+    // A cancel is the user's choice, not a failure: no box either way.
+    QVERIFY(fixture.messages.empty());
     QCOMPARE(QFileInfo::exists(fixture.Path()), accepted);
 }
 
