@@ -46,7 +46,7 @@ std::string ToBytes(const QString& text)
 CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QString::fromLatin1(kAppTitle));
-    m_profile.SetWriteErrorHandler([this](const std::string& message) { ReportSettingsError(message); });
+    m_profile.SetErrorHandler([this](const std::string& message) { ReportSettingsError(message); });
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setFont(DialogFont());
@@ -261,6 +261,12 @@ void CModelDlg::ReportSettingsError(const std::string& message)
     if (m_bSettingsErrorShown)
         return;
     m_bSettingsErrorShown = true;
+    // Found while the window is being made: said once it is open.
+    if (!m_bInitDone) {
+        QMetaObject::invokeMethod(
+            this, [this, message] { MessageBox(message, "Settings Error"); }, Qt::QueuedConnection);
+        return;
+    }
     MessageBox(message, "Settings Error");
 }
 

@@ -40,10 +40,7 @@ public:
 
     QWidget* GetDlgItem(int id) const;
     // Where a failed settings write is reported; the main dialog shows it once per run.
-    void SetSettingsErrorHandler(CProfile::WriteErrorHandler handler)
-    {
-        m_profile.SetWriteErrorHandler(std::move(handler));
-    }
+    void SetSettingsErrorHandler(CProfile::ErrorHandler handler) { m_profile.SetErrorHandler(std::move(handler)); }
 
     quorvel::LogFont m_logFont;
     std::unique_ptr<QFont> m_pFont; // the main dialog may take it

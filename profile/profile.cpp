@@ -11,10 +11,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <string>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quorvel {
 
@@ -53,31 +55,39 @@ FileStamp StampOf(const std::filesystem::path& path)
 constexpr off_t kMaxSettingsBytes = 1 << 20;
 
 // Reads a regular file of at most kMaxSettingsBytes. Opened without blocking,
-// so a FIFO with no writer or a device never hangs the start; false for those.
-bool ReadAll(const std::filesystem::path& path, std::string& text)
+// so a FIFO with no writer or a device never hangs the start. Empty when read,
+// else why not: "it is not a regular file (a FIFO, a device or a folder)".
+std::string ReadAll(const std::filesystem::path& path, std::string& text)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return false;
+        return std::strerror(errno);
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxSettingsBytes;
+    std::string reason;
+    if (::fstat(fd, &st) != 0)
+        reason = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        reason = "it is not a regular file (a FIFO, a device or a folder)";
+    else if (st.st_size > kMaxSettingsBytes)
+        reason = "it is larger than 1 MiB";
     char buffer[4096];
-    while (ok) {
+    while (reason.empty()) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            ok = n == 0;
+        if (n < 0)
+            reason = std::strerror(errno);
+        if (n <= 0)
             break;
-        }
         text.append(buffer, static_cast<std::size_t>(n));
         // The file may have grown since fstat.
-        ok = text.size() <= static_cast<std::size_t>(kMaxSettingsBytes);
+        if (text.size() > static_cast<std::size_t>(kMaxSettingsBytes))
+            reason = "it is larger than 1 MiB";
     }
     ::close(fd);
-    if (!ok)
+    if (!reason.empty())
         text.clear();
-    return ok;
+    return reason;
 }
 
 // Held for one read-modify-write of the file. A lock on the folder rather than
@@ -139,6 +149,7 @@ struct CProfile::Cache {
     FileStamp stamp;
     bool loaded = false;
     bool unreadable = false; // the file exists but could not be read: never write over it
+    std::string unreadableReason;
 };
 
 std::filesystem::path CProfile::DefaultPath()
@@ -168,17 +179,24 @@ void CProfile::Refresh() const
     if (m_cache->loaded && now == m_cache->stamp)
         return;
     m_cache->ini = CIniText();
+    const std::string known = std::exchange(m_cache->unreadableReason, {});
     m_cache->unreadable = false;
     std::string text;
     if (now.exists) {
-        if (ReadAll(m_path, text)) {
+        std::string reason = ReadAll(m_path, text);
+        if (reason.empty()) {
             m_cache->ini = CIniText(text);
         } else {
             m_cache->unreadable = true;
+            m_cache->unreadableReason = std::move(reason);
         }
     }
     m_cache->stamp = now;
     m_cache->loaded = true;
+    // Said when found, and again only when the reason changes.
+    if (m_cache->unreadable && m_cache->unreadableReason != known && m_onError)
+        m_onError("The settings file \"" + m_path.string() + "\" cannot be read: " + m_cache->unreadableReason +
+                  ". The defaults are used, and the file is never written over.");
 }
 
 std::optional<std::string> CProfile::Lookup(const char* section, const char* name) const
@@ -219,15 +237,15 @@ bool CProfile::WriteProfileValues(const std::vector<ProfileValue>& values)
 {
     std::string reason;
     if (m_path.empty()) {
-        if (m_onWriteError)
-            m_onWriteError("The settings cannot be saved: no home folder is known (HOME and XDG_CONFIG_HOME are "
-                           "not set and the user database names none).");
+        if (m_onError)
+            m_onError("The settings cannot be saved: no home folder is known (HOME and XDG_CONFIG_HOME are "
+                      "not set and the user database names none).");
         return false;
     }
     if (WriteFile(values, reason))
         return true;
-    if (m_onWriteError)
-        m_onWriteError("The settings could not be saved to the file \"" + m_path.string() + "\": " + reason + ".");
+    if (m_onError)
+        m_onError("The settings could not be saved to the file \"" + m_path.string() + "\": " + reason + ".");
     return false;
 }
 
@@ -247,8 +265,10 @@ bool CProfile::WriteFile(const std::vector<ProfileValue>& values, std::string& r
     // What another program wrote since our last look must survive this write.
     m_cache->loaded = false;
     Refresh();
-    if (m_cache->unreadable)
-        return failed("the file exists but cannot be read");
+    if (m_cache->unreadable) {
+        reason = "the file exists but cannot be read: " + m_cache->unreadableReason;
+        return false;
+    }
     for (const ProfileValue& value : values)
         m_cache->ini.Set(value.section, value.name, OneLine(value.value));
 

@@ -22,8 +22,10 @@ struct ProfileValue {
 // and comments that others put there survive, and replaces it atomically.
 class CProfile {
 public:
-    // Told about every write that did not reach the file, with a text naming the file and the cause.
-    using WriteErrorHandler = std::function<void(const std::string& message)>;
+    // Told, with a text naming the file and the cause, about a file found
+    // that cannot be read (when found) and about every write that did not
+    // reach the file.
+    using ErrorHandler = std::function<void(const std::string& message)>;
 
     // $XDG_CONFIG_HOME/quorvel/quorvel.ini, or .config/quorvel/quorvel.ini in $HOME or else in the
     // home folder of the user database; empty when none is known (writes then fail).
@@ -42,7 +44,7 @@ public:
     bool WriteProfileValues(const std::vector<ProfileValue>& values);
 
     const std::filesystem::path& Path() const { return m_path; }
-    void SetWriteErrorHandler(WriteErrorHandler handler) { m_onWriteError = std::move(handler); }
+    void SetErrorHandler(ErrorHandler handler) { m_onError = std::move(handler); }
 
 private:
     struct Cache;
@@ -52,7 +54,7 @@ private:
 
     std::filesystem::path m_path;
     std::unique_ptr<Cache> m_cache;
-    WriteErrorHandler m_onWriteError;
+    ErrorHandler m_onError;
 };
 
 } // namespace quorvel

@@ -37,7 +37,7 @@ int TryToWriteOver(const std::string& path)
 {
     CProfile profile(path);
     std::string message;
-    profile.SetWriteErrorHandler([&](const std::string& text) { message = text; });
+    profile.SetErrorHandler([&](const std::string& text) { message = text; });
     if (profile.GetProfileString("QUORVEL", "Formula", "none") != "none")
         return 1;
     if (profile.WriteProfileString("QUORVEL", "Formula", "C6H6"))

@@ -3,6 +3,7 @@
 #include "tests/app/test_support.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -264,18 +265,56 @@ private slots:
         else
             WriteIni(big);
 
-        std::string message;
+        std::vector<std::string> messages;
         CProfile profile;
-        profile.SetWriteErrorHandler([&](const std::string& text) { message = text; });
+        profile.SetErrorHandler([&](const std::string& text) { messages.push_back(text); });
         QCOMPARE(profile.GetProfileString("QUORVEL", "Formula", "C6H6"), std::string("C6H6"));
+        // Said when found, with the real reason, and once for any number of reads.
+        const std::string reason = kind == 2 ? "it is larger than 1 MiB" : "it is not a regular file";
+        QCOMPARE(messages.size(), std::size_t(1));
+        QVERIFY2(messages[0].find(IniPath()) != std::string::npos, messages[0].c_str());
+        QVERIFY2(messages[0].find(reason) != std::string::npos, messages[0].c_str());
+        QVERIFY2(messages[0].find("No such file") == std::string::npos, messages[0].c_str());
+        QCOMPARE(profile.GetProfileString("QUORVEL", "Other", "D"), std::string("D"));
+        QCOMPARE(messages.size(), std::size_t(1));
         QVERIFY(!profile.WriteProfileString("QUORVEL", "Formula", "C3H8"));
-        QVERIFY2(message.find(IniPath()) != std::string::npos, message.c_str());
+        QCOMPARE(messages.size(), std::size_t(2));
+        QVERIFY2(messages[1].find(reason) != std::string::npos, messages[1].c_str());
+        QVERIFY2(messages[1].find("No such file") == std::string::npos, messages[1].c_str());
         if (kind == 0)
             QVERIFY(std::filesystem::is_fifo(IniPath()));
         else if (kind == 1)
             QVERIFY(std::filesystem::is_symlink(IniPath()));
         else
             QCOMPARE(ReadIni(), big);
+    }
+
+    void anUnreadableSettingsFileIsSaidOnceWhenTheWindowOpens()
+    {
+        std::filesystem::create_directories(SettingsFolder());
+        QCOMPARE(::mkfifo(IniPath().c_str(), 0600), 0);
+        CTestModelDlg dlg;
+        dlg.answer = [](QDialog& dialog) {
+            return qobject_cast<QMessageBox*>(&dialog) ? int(QMessageBox::Ok) : int(QDialog::Accepted);
+        };
+        dlg.Open();
+        QCoreApplication::processEvents();
+        QStringList boxes;
+        const auto countBoxes = [&] {
+            boxes.clear();
+            for (const ModalCall& call : dlg.calls)
+                if (call.type == QStringLiteral("QMessageBox"))
+                    boxes << call.caption + QStringLiteral(": ") + call.text;
+        };
+        countBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith(QStringLiteral("Settings Error: ")), qPrintable(boxes[0]));
+        QVERIFY2(boxes[0].contains(QStringLiteral("not a regular file")), qPrintable(boxes[0]));
+        dlg.accept(); // its values are not written, and not said again
+        QCoreApplication::processEvents();
+        countBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(std::filesystem::is_fifo(IniPath()));
     }
 
     void aLinkedSettingsFileIsWrittenThroughTheLink()
@@ -298,7 +337,7 @@ private slots:
         WriteIni(original);
         std::string message;
         CProfile profile;
-        profile.SetWriteErrorHandler([&](const std::string& text) { message = text; });
+        profile.SetErrorHandler([&](const std::string& text) { message = text; });
         {
             const FileSizeLimit limit(64);
             QVERIFY(!profile.WriteProfileString("QUORVEL", "Formula", "C6H6"));

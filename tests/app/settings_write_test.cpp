@@ -151,7 +151,7 @@ private slots:
             CProfile profile;
             int messages = 0;
             std::string text;
-            profile.SetWriteErrorHandler([&](const std::string& message) {
+            profile.SetErrorHandler([&](const std::string& message) {
                 ++messages;
                 text = message;
             });
