@@ -1,10 +1,28 @@
 #include "cli/calculated_ions.h"
 
 #include "chem/report_text.h"
+#include "spectra/merged_peaks.h"
 
 #include <algorithm>
 
 namespace quorvel::cli {
+
+namespace {
+
+// By m/z, the highest 100.
+void SortAndScale(std::vector<spectra::TheoreticalPeak>& peaks)
+{
+    std::stable_sort(peaks.begin(), peaks.end(), [](const auto& a, const auto& b) { return a.mz < b.mz; });
+    double highest = 0;
+    for (const auto& peak : peaks)
+        highest = std::max(highest, peak.intensity);
+    if (highest > 0) {
+        for (auto& peak : peaks)
+            peak.intensity = peak.intensity / highest * 100;
+    }
+}
+
+} // namespace
 
 std::vector<CalculatedIon> IonsOfRows(const std::string& formula, const CResultTable& rows)
 {
@@ -19,15 +37,27 @@ std::vector<CalculatedIon> IonsOfRows(const std::string& formula, const CResultT
         }
         ions[ion].peaks.push_back({rows.Mz(row), rows.Intensity(row)});
     }
-    for (CalculatedIon& ion : ions) {
-        std::stable_sort(ion.peaks.begin(), ion.peaks.end(), [](const auto& a, const auto& b) { return a.mz < b.mz; });
-        double highest = 0;
-        for (const auto& peak : ion.peaks)
-            highest = std::max(highest, peak.intensity);
-        if (highest > 0) {
-            for (auto& peak : ion.peaks)
-                peak.intensity = peak.intensity / highest * 100;
+    for (CalculatedIon& ion : ions)
+        SortAndScale(ion.peaks);
+    return ions;
+}
+
+std::vector<CalculatedIon> IonsOfHighResolution(const HighResolutionResult& result,
+                                                const spectra::MassTolerance& tolerance)
+{
+    std::vector<CalculatedIon> ions;
+    for (const HighResolutionIon& ion : result.ions) {
+        CalculatedIon calculated{result.typedFormula, ion.pass.label, {}};
+        if (!ion.profile.centroids.empty()) {
+            for (const Centroid& centroid : ion.profile.centroids)
+                calculated.peaks.push_back({centroid.mz, centroid.intensity});
+        } else {
+            for (const FinePeak& peak : ion.fine.peaks)
+                calculated.peaks.push_back({peak.mz, peak.probability});
+            calculated.peaks = spectra::MergedWithin(std::move(calculated.peaks), tolerance);
         }
+        SortAndScale(calculated.peaks);
+        ions.push_back(std::move(calculated));
     }
     return ions;
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace quorvel::cli {
 
@@ -94,6 +95,32 @@ std::string ReadSettings(const CLI::App& app, const HighResolutionWords& words, 
     return {};
 }
 
+// A --measured line's mode: fine or profile give the ions' calculated peaks
+// (their --format names the match output, so it is not read); the error, or empty.
+std::string ApplyMeasuredWords(const CLI::App& app, const HighResolutionWords& words,
+                               std::optional<HighResolutionOptions>& options)
+{
+    PatternMode mode = PatternMode::kUnit;
+    if (app.count("--mode") > 0) {
+        const std::optional<PatternMode> read = ReadPatternMode(words.mode);
+        if (!read)
+            return "--mode: choose unit, fine or profile";
+        mode = *read;
+    }
+    if (mode == PatternMode::kUnit)
+        return CheckUnitWords(app, words);
+    std::string error = CheckModeWords(app, mode);
+    if (!error.empty())
+        return error;
+    HighResolutionOptions read;
+    read.settings.mode = mode;
+    read.settings.isotopes = DefaultIsotopes(mode);
+    error = ReadSettings(app, words, read.settings);
+    if (error.empty())
+        options = read;
+    return error;
+}
+
 } // namespace
 
 void AddHighResolutionOptions(CLI::App& app, HighResolutionWords& words, std::vector<std::string>& valueOptions)
@@ -124,6 +151,8 @@ std::string ApplyHighResolutionWords(const CLI::App& app, const HighResolutionWo
                                      std::string& format, std::optional<HighResolutionOptions>& options)
 {
     options.reset();
+    if (otherMode != nullptr && std::string_view(otherMode) == "--measured")
+        return ApplyMeasuredWords(app, words, options);
     if (otherMode != nullptr) {
         for (const char* name : kOptionNames) {
             if (app.count(name) > 0)

@@ -40,8 +40,10 @@ void AddHighResolutionOptions(CLI::App& app, HighResolutionWords& words, std::ve
 // Reads the words into `options` when a fine or profile run is asked
 // ("--format profile" alone asks for one); `format` is the --format word, set
 // to "report" when this run takes it, so the unit parser accepts it. The
-// usage error, or empty: "--mode: choose unit, fine or profile". A line of
-// another mode (otherMode "--find" or "--measured") takes none of these options.
+// usage error, or empty: "--mode: choose unit, fine or profile". A --find line
+// (otherMode "--find") takes none of these options; a --measured line takes
+// them all but leaves `format` (the match output's) alone: its ions' peaks are
+// then the fine peaks or centroids.
 std::string ApplyHighResolutionWords(const CLI::App& app, const HighResolutionWords& words, const char* otherMode,
                                      std::string& format, std::optional<HighResolutionOptions>& options);
 

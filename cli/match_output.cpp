@@ -75,13 +75,26 @@ std::string PeakRow(const std::string& formula, const std::string& label, const 
            "\n";
 }
 
-std::string SummaryRow(const FormulaMatch& formula, std::size_t ion)
+// The position of the ion's spectrum; the first when the run does not say.
+std::optional<std::size_t> SpectrumOf(const FormulaMatch& formula, std::size_t ion)
+{
+    return ion < formula.spectrumOfIon.size() ? formula.spectrumOfIon[ion] : std::optional<std::size_t>(0);
+}
+
+// The index text of the ion's spectrum; empty when it had none.
+std::string IonSpectrumText(const ChosenSpectra& spectra, const FormulaMatch& formula, std::size_t ion)
+{
+    const std::optional<std::size_t> chosen = SpectrumOf(formula, ion);
+    return chosen ? IndexText(spectra.spectra.at(*chosen)) : std::string();
+}
+
+std::string SummaryRow(const ChosenSpectra& spectra, const FormulaMatch& formula, std::size_t ion)
 {
     const spectra::IonSummary& s = formula.matches[ion].summary;
     return "#ion\t" + TsvField(formula.formula) + "\t" + TsvField(formula.ions[ion].label) + "\t" +
            std::to_string(s.considered) + "\t" + std::to_string(s.matched) + "\t" + Fixed(s.meanAbsErrorPpm, 3) + "\t" +
            Fixed(s.maxAbsErrorPpm, 3) + "\t" + Fixed(s.cosine, 4) + "\t" + Fixed(s.score, 2) + "\t" +
-           TsvField(OverlapText(formula, ion)) + "\n";
+           TsvField(OverlapText(formula, ion)) + "\t" + IonSpectrumText(spectra, formula, ion) + "\n";
 }
 
 Json OrNull(bool present, double value)
@@ -101,8 +114,12 @@ Json SpectrumObject(const MeasuredOptions& options, const ChosenSpectrum& spectr
             {"tolerance", ToleranceText(options.tolerance)}};
 }
 
-Json IonObject(const FormulaMatch& formula, std::size_t ion)
+Json IonObject(const ChosenSpectra& spectra, const FormulaMatch& formula, std::size_t ion)
 {
+    const std::optional<std::size_t> chosen = SpectrumOf(formula, ion);
+    Json spectrum = nullptr;
+    if (chosen)
+        spectrum = {{"indices", spectra.spectra.at(*chosen).indices}, {"id", spectra.spectra.at(*chosen).id}};
     Json peaks = Json::array();
     for (const spectra::PeakMatch& p : formula.matches[ion].peaks) {
         peaks.push_back({{"theoretical_mz", p.theoreticalMz},
@@ -122,6 +139,7 @@ Json IonObject(const FormulaMatch& formula, std::size_t ion)
         }
     }
     return {{"ion", formula.ions[ion].label},
+            {"spectrum", spectrum},
             {"peaks", peaks},
             {"summary",
              {{"considered", s.considered},
@@ -136,41 +154,54 @@ Json IonObject(const FormulaMatch& formula, std::size_t ion)
 
 } // namespace
 
-std::string MatchTsv(const MeasuredOptions& options, const ChosenSpectrum& spectrum,
+std::string MatchTsv(const MeasuredOptions& options, const ChosenSpectra& spectra,
                      const std::vector<FormulaMatch>& formulas)
 {
     std::string text = "#spectrum\tfile\tindex\tid\tms_level\trt_seconds\tpeaks\ttolerance\n";
-    text += "#spectrum\t" + TsvField(options.file) + "\t" + IndexText(spectrum) + "\t" + TsvField(spectrum.id) + "\t" +
-            std::to_string(spectrum.msLevel) + "\t" +
-            (std::isfinite(spectrum.retentionTime) ? General(spectrum.retentionTime) : "") + "\t" +
-            std::to_string(spectrum.peaks.mz.size()) + "\t" + ToleranceText(options.tolerance) + "\n";
-    text += "#ion\tformula\tion\tpeaks\tmatched\tmean_abs_error_ppm\tmax_abs_error_ppm\tcosine\tscore\toverlaps\n";
+    for (const ChosenSpectrum& spectrum : spectra.spectra) {
+        text += "#spectrum\t" + TsvField(options.file) + "\t" + IndexText(spectrum) + "\t" + TsvField(spectrum.id) +
+                "\t" + std::to_string(spectrum.msLevel) + "\t" +
+                (std::isfinite(spectrum.retentionTime) ? General(spectrum.retentionTime) : "") + "\t" +
+                std::to_string(spectrum.peaks.mz.size()) + "\t" + ToleranceText(options.tolerance) + "\n";
+    }
+    text += "#ion\tformula\tion\tpeaks\tmatched\tmean_abs_error_ppm\tmax_abs_error_ppm\tcosine\tscore\toverlaps\t"
+            "spectrum\n";
     text += "formula\tion\ttheoretical_mz\ttheoretical_intensity\tmeasured_mz\tmeasured_intensity\terror_ppm\t"
             "intensity_error\tmeasured_raw_intensity\n";
     for (const FormulaMatch& formula : formulas) {
         for (std::size_t ion = 0; ion < formula.ions.size(); ++ion) {
             for (const spectra::PeakMatch& peak : formula.matches[ion].peaks)
                 text += PeakRow(formula.formula, formula.ions[ion].label, peak);
-            text += SummaryRow(formula, ion);
+            text += SummaryRow(spectra, formula, ion);
         }
     }
     return text;
 }
 
-std::string MatchJson(const MeasuredOptions& options, const ChosenSpectrum& spectrum,
+std::string MatchJson(const MeasuredOptions& options, const ChosenSpectra& spectra,
                       const std::vector<FormulaMatch>& formulas, const std::vector<Message>& messages)
 {
     Json runs = Json::array();
     for (const FormulaMatch& formula : formulas) {
         Json ions = Json::array();
         for (std::size_t ion = 0; ion < formula.ions.size(); ++ion)
-            ions.push_back(IonObject(formula, ion));
+            ions.push_back(IonObject(spectra, formula, ion));
         runs.push_back({{"formula", formula.formula}, {"ions", ions}});
     }
     Json shown = Json::array();
     for (const Message& message : messages)
         shown.push_back({{"caption", message.caption}, {"text", message.text}});
-    const Json object = {{"spectrum", SpectrumObject(options, spectrum)}, {"runs", runs}, {"messages", shown}};
+    Json object;
+    if (options.choice == SpectrumChoice::kBestScan) {
+        Json list = Json::array();
+        for (const ChosenSpectrum& spectrum : spectra.spectra)
+            list.push_back(SpectrumObject(options, spectrum));
+        object["spectra"] = list;
+    } else {
+        object["spectrum"] = SpectrumObject(options, spectra.spectra.at(0));
+    }
+    object["runs"] = runs;
+    object["messages"] = shown;
     return object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

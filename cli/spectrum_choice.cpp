@@ -1,5 +1,7 @@
 #include "cli/spectrum_choice.h"
 
+#include "cli/best_scan.h"
+
 #include "spectra/isotope_match.h"
 #include "spectra/spectrum_file.h"
 #include "spectra/spectrum_read_error.h"
@@ -17,14 +19,7 @@ using spectra::SpectrumReadError;
 
 ChosenSpectrum FromSpectrum(const spectra::Spectrum& spectrum)
 {
-    ChosenSpectrum chosen;
-    chosen.peaks = spectra::MeasuredPeaks(spectrum);
-    chosen.id = spectrum.info.nativeId;
-    chosen.indices = {spectrum.info.index};
-    chosen.msLevel = spectrum.info.msLevel;
-    chosen.retentionTime = spectrum.info.retentionTime;
-    chosen.profile = spectrum.info.mode == spectra::SpectrumMode::Profile;
-    return chosen;
+    return ChosenOf(spectrum, spectra::MeasuredPeaks(spectrum));
 }
 
 // The intensity of the measured peaks nearest each ion's highest calculated peak, added.
@@ -132,6 +127,16 @@ ChosenSpectrum ChooseSpectrum(const MeasuredOptions& options, const std::vector<
                                 "no MS1 spectrum holds a peak within the tolerance of the ions' highest peaks");
     }
     return std::move(*sink.Best());
+}
+
+ChosenSpectra ChooseSpectra(const MeasuredOptions& options, const std::vector<CalculatedIon>& ions)
+{
+    if (options.choice == SpectrumChoice::kBestScan)
+        return BestScanOfEachIon(options.file, ions, options.tolerance);
+    ChosenSpectra chosen;
+    chosen.spectra.push_back(ChooseSpectrum(options, ions));
+    chosen.ofIon.assign(ions.size(), std::size_t{0});
+    return chosen;
 }
 
 } // namespace quorvel::cli

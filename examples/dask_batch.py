@@ -18,24 +18,38 @@ Option values are the next word taken verbatim, as the command line takes
 them (--adducts -H,Cl-, --charge -2). Without --positive or --negative the
 polarity is that of the adducts.
 
+With --measured FILE (and --scan N, or --index N; --tolerance, default 5ppm)
+the library is scored against that one spectrum instead: each part holds
+the layout of `quorvel-cli --measured FILE --format match` without its
+#spectrum lines (the #ion header, the peak header, then each ion's peak rows
+and its #ion line), so the parts joined as above give the command line's
+output after its two #spectrum lines. Each worker reads the spectrum once.
+
 Example:
     dask_batch.py library.txt out --positive --adducts H+,Na+ --charge 1:2
+    dask_batch.py peptides.txt out --positive --adducts H+ --charge 2 --electron-mass \
+                  --measured BSA1.mzML.gz --scan 1481
 """
 import argparse
 import glob
 import os
 import sys
 
+import functools
+
 import distributed
 
 import quorvel
 
 HEADER = b"formula\tplain\tadduct\tmz\tintensity\n"
+MATCH_HEADER = (b"#ion\tformula\tion\tpeaks\tmatched\tmean_abs_error_ppm\tmax_abs_error_ppm\tcosine\tscore\t"
+                b"overlaps\tspectrum\nformula\tion\ttheoretical_mz\ttheoretical_intensity\tmeasured_mz\t"
+                b"measured_intensity\terror_ppm\tintensity_error\tmeasured_raw_intensity\n")
 
 
 # Options whose value is the next word, even when it starts with "-".
 VALUE_OPTIONS = ("--scheduler", "--workers", "--partition-size", "--adducts", "--other", "--charge", "--limit",
-                 "--sort")
+                 "--sort", "--measured", "--scan", "--index", "--tolerance")
 
 
 def joined_values(argv):
@@ -86,9 +100,18 @@ def parse_arguments(argv):
     parser.add_argument("--trimer", action="store_true")
     parser.add_argument("--electron-mass", action="store_true")
     parser.add_argument("--sort")
+    parser.add_argument("--measured", metavar="FILE", help="score the library against one spectrum of FILE")
+    choice = parser.add_mutually_exclusive_group()
+    choice.add_argument("--scan", type=int, help="with --measured: the spectrum's scan number")
+    choice.add_argument("--index", type=int, help="with --measured: the spectrum's 0-based index (default 0)")
+    parser.add_argument("--tolerance", default="5ppm", help="with --measured: 5ppm, 0.01Da, 10mDa")
     args = parser.parse_args(joined_values(argv))
     if args.positive and args.negative:
         parser.error("--positive and --negative exclude each other")
+    if args.measured is None and (args.scan is not None or args.index is not None):
+        parser.error("--scan and --index are read only with --measured FILE")
+    if args.measured is not None:
+        args.measured = os.path.abspath(args.measured)
     args.out_dir = os.path.abspath(args.out_dir)
     return args
 
@@ -133,6 +156,49 @@ def write_partition(formulas, out_dir, options):
     return index, messages
 
 
+@functools.lru_cache(maxsize=4)
+def measured_spectrum(path, scan, index):
+    """The spectrum of a --measured run, read once per worker process."""
+    if scan is not None:
+        return quorvel.read_spectrum(path, scan=scan)
+    return quorvel.read_spectrum(path, index=index or 0)
+
+
+def match_lines(formula, result, found, spectrum):
+    """One formula's ions as `quorvel-cli --format match` writes them: peak rows, then the #ion line."""
+    first, last = spectrum.indices[0], spectrum.indices[-1]
+    where = str(first) if first == last else f"{first}-{last}"
+    lines = []
+    for label, considered, matched, mean_ppm, max_ppm, cosine, score in found.ions:
+        for row in (r for r in found.rows if r[0] == label):
+            line = f"{formula}\t{label}\t{row[1]:.6f}\t{row[2]:.6f}"
+            if row[3] is None:
+                line += "\t\t\t\t\t"
+            else:
+                line += f"\t{row[3]:.6f}\t{row[4]:.6f}\t{row[5]:.3f}\t{row[6]:.3f}\t{row[7]:.10g}"
+            lines.append(line + "\n")
+        shared = ";".join(b if a == label else a for a, b, _ in found.overlaps if label in (a, b))
+        lines.append(f"#ion\t{formula}\t{label}\t{considered}\t{matched}\t{mean_ppm:.3f}\t{max_ppm:.3f}\t"
+                     f"{cosine:.4f}\t{score:.2f}\t{shared}\t{where}\n")
+    return "".join(lines).encode("utf-8", "surrogateescape")
+
+
+def score_partition(formulas, out_dir, options, measured):
+    """Scores one partition against the measured spectrum and writes its part; returns (index, messages)."""
+    index, formulas = formulas
+    path, scan, spectrum_index, tolerance = measured
+    spectrum = measured_spectrum(path, scan, spectrum_index)
+    name = os.path.join(out_dir, f"part-{index:05d}.tsv")
+    messages = []
+    with open(name, "wb") as out:
+        out.write(MATCH_HEADER)
+        for formula in formulas:
+            result = quorvel.calculate(formula, **options)
+            out.write(match_lines(formula, result, result.match(spectrum, tolerance=tolerance), spectrum))
+            messages.extend(result.messages)
+    return index, messages
+
+
 def partitions(path, size):
     chunk = []
     for formula in read_formulas(path):
@@ -148,6 +214,14 @@ def main(argv):
     args = parse_arguments(argv)
     options = calculation_options(args)
     quorvel.calculate("C", **options)  # a bad option fails here, before any cluster starts
+    measured = None
+    if args.measured is not None:
+        measured = (args.measured, args.scan, args.index, args.tolerance)
+        try:  # so does a bad file, scan or tolerance
+            quorvel.calculate("C", **options).match(measured_spectrum(*measured[:3]), tolerance=args.tolerance)
+        except ValueError as error:
+            sys.stderr.write(f"dask_batch.py: {error}\n")
+            return 2
     os.makedirs(args.out_dir, exist_ok=True)
     # A concatenation of the parts must not pick up parts of an earlier run.
     for old in glob.glob(os.path.join(glob.escape(args.out_dir), "part-*.tsv")):
@@ -164,7 +238,10 @@ def main(argv):
     with client:
         pending = distributed.as_completed()
         for part in enumerate(partitions(args.formula_file, args.partition_size)):
-            pending.add(client.submit(write_partition, part, args.out_dir, options, pure=False))
+            if measured is None:
+                pending.add(client.submit(write_partition, part, args.out_dir, options, pure=False))
+            else:
+                pending.add(client.submit(score_partition, part, args.out_dir, options, measured, pure=False))
             while pending.count() >= in_flight:
                 index, messages = next(pending).result()
                 written[index] = messages

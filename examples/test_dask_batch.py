@@ -1,7 +1,9 @@
 """Runs dask_batch.py on 1,000 formulas with 2 local workers and compares its
 parts with quorvel-cli --format tsv --each on the same file; then runs it again
 into the same folder, named relatively, with options whose values start with
-"-", and checks that it refuses bad counts."""
+"-", and checks that it refuses bad counts; then scores 300 formulas against
+one spectrum of Debian's BSA1.mzML.gz (--measured, --scan) and compares the
+parts with quorvel-cli --measured."""
 import glob
 import os
 import random
@@ -40,10 +42,11 @@ def main():
         assert shown == expected.stderr.splitlines()
         again(work)
         refuses_bad_counts(work, source)
-    print("dask_batch.py: 1000 formulas in 8 parts, then 200 in 2, same as quorvel-cli")
+        scored = measured(work)
+    print("dask_batch.py: 1000 formulas in 8 parts, then 200 in 2, same as quorvel-cli" + scored)
 
 
-def joined_parts(out_dir, count):
+def joined_parts(out_dir, count, header_lines=1):
     """The parts' text without the headers after the first; there must be count parts."""
     parts = sorted(glob.glob(os.path.join(out_dir, "part-*.tsv")))
     assert len(parts) == count, parts
@@ -51,7 +54,7 @@ def joined_parts(out_dir, count):
     for i, part in enumerate(parts):
         with open(part, "rb") as file:
             text = file.read()
-        joined += text if i == 0 else text.split(b"\n", 1)[1]
+        joined += text if i == 0 else text.split(b"\n", header_lines)[header_lines]
     return joined
 
 
@@ -67,6 +70,35 @@ def again(work):
     assert b"-H" in expected.stdout and b"Cl-" in expected.stdout
     assert joined_parts(os.path.join(work, "out"), 2) == expected.stdout, done.stderr[-2000:]
     assert done.returncode == expected.returncode == 1, (done.returncode, done.stderr[-2000:])
+
+
+BSA1 = "/usr/share/doc/python3-pymzml/tests/data/BSA1.mzML.gz"
+
+
+def measured(work):
+    """300 formulas (YLYEIAR among random CHNO ones, and one that fails) against spectrum=1481."""
+    if not os.path.exists(BSA1):
+        return "; --measured skipped (python-pymzml-doc is not installed)"
+    generator = random.Random(22)
+    library = ["C%dH%dN%dO%d" % (generator.randint(20, 60), generator.randint(30, 100), generator.randint(4, 16),
+                                 generator.randint(6, 20)) for _ in range(300)]
+    library[5] = "C44H66N10O12"
+    library[9] = "Xx"
+    source = os.path.join(work, "library.txt")
+    with open(source, "w") as file:
+        file.write("\n".join(library) + "\n")
+    options = ["--positive", "--adducts", "H+,Na+", "--charge", "1:2", "--electron-mass", "--measured", BSA1,
+               "--scan", "1481", "--tolerance", "5ppm"]
+    out_dir = os.path.join(work, "scored")
+    done = subprocess.run([sys.executable, EXAMPLE, source, out_dir, "--workers", "2", "--partition-size", "100",
+                           *options], capture_output=True)
+    expected = subprocess.run([CLI, *options, "--from", source], capture_output=True)
+    lines = expected.stdout.split(b"\n", 2)
+    assert lines[0].startswith(b"#spectrum\t") and lines[1].startswith(b"#spectrum\t"), lines[:2]
+    assert b"C44H66N10O12+(H+)2\t4\t4\t" in expected.stdout
+    assert joined_parts(out_dir, 3, header_lines=2) == lines[2], done.stderr[-2000:]
+    assert done.returncode == expected.returncode == 1, (done.returncode, done.stderr[-2000:])
+    return "; 300 formulas scored against spectrum=1481 in 3 parts, same as quorvel-cli --measured"
 
 
 def refuses_bad_counts(work, source):

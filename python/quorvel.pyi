@@ -35,6 +35,8 @@ class Result:
     def model_text(self) -> bytes: ...
     def tsv_text(self, header: bool = False) -> bytes: ...
     def to_pandas(self) -> pandas.DataFrame: ...
+    def match(self, spectrum: Spectrum, tolerance_ppm: float = 5, *, tolerance: str | None = None) -> IonMatches:
+        """quorvel.match(self, spectrum, tolerance=tolerance or tolerance_ppm)."""
     def __reduce__(self) -> tuple: ...
 
 class HighResolutionResult:
@@ -64,6 +66,8 @@ class HighResolutionResult:
     def centroids(self) -> dict[str, tuple[numpy.ndarray, numpy.ndarray]]: ...
     def __init__(self, state: tuple) -> None: ...
     def __reduce__(self) -> tuple: ...
+    def match(self, spectrum: Spectrum, tolerance_ppm: float = 5, *, tolerance: str | None = None) -> IonMatches:
+        """Its centroids (profile) or fine peaks merged within the tolerance, matched with the spectrum."""
 
 def calculate(
     formula: str,
@@ -191,7 +195,7 @@ class IonMatches:
     def to_pandas(self) -> pandas.DataFrame: ...
 
 def match(
-    result_or_peaks: Result | Iterable[tuple[float, float]],
+    result_or_peaks: Result | HighResolutionResult | Iterable[tuple[float, float]],
     spectrum: Spectrum,
     *,
     tolerance: str | float = "5ppm",

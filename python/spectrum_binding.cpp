@@ -2,6 +2,7 @@
 
 #include "spectra/ion_overlap.h"
 #include "spectra/isotope_match.h"
+#include "spectra/merged_peaks.h"
 #include "spectra/peak_list.h"
 #include "spectra/spectrum_file.h"
 #include "spectra/spectrum_read_error.h"
@@ -97,7 +98,10 @@ struct Ion {
 
 // A Result's rows grouped by their ion label in order of first row, each scaled to
 // its highest peak 100; or a sequence of (mz, intensity) pairs, one ion "ion".
-std::vector<Ion> IonsOf(const py::object& source)
+// The ions of a Result or HighResolutionResult (its rows by label; fine peaks
+// merged within the tolerance, which a match cannot tell apart), or one ion of
+// (mz, intensity) pairs; each by m/z, highest 100.
+std::vector<Ion> IonsOf(const py::object& source, const MassTolerance& tolerance)
 {
     std::vector<Ion> ions;
     if (py::hasattr(source, "rows") && py::hasattr(source, "plain_formula")) {
@@ -120,7 +124,10 @@ std::vector<Ion> IonsOf(const py::object& source)
         }
         ions.push_back(std::move(ion));
     }
+    const bool fine = py::hasattr(source, "mode") && py::str(source.attr("mode")).cast<std::string>() == "fine";
     for (Ion& ion : ions) {
+        if (fine)
+            ion.peaks = MergedWithin(std::move(ion.peaks), tolerance);
         std::stable_sort(ion.peaks.begin(), ion.peaks.end(), [](const auto& a, const auto& b) { return a.mz < b.mz; });
         double highest = 0;
         for (const auto& peak : ion.peaks)
@@ -160,9 +167,9 @@ py::object OrNone(bool present, double value)
 
 IonMatches Match(const py::object& source, const PySpectrum& spectrum, const py::object& tolerance)
 {
-    const std::vector<Ion> ions = IonsOf(source);
     MatchOptions options;
     options.tolerance = ToleranceOf(tolerance);
+    const std::vector<Ion> ions = IonsOf(source, options.tolerance);
     const PeakList sticks = spectrum.Sticks();
     options.detectionFloor = SmallestIntensity(sticks);
     std::vector<IonMatch> matches;
@@ -185,6 +192,13 @@ IonMatches Match(const py::object& source, const PySpectrum& spectrum, const py:
         out.overlaps.append(
             py::make_tuple(ions[overlap.first].label, ions[overlap.second].label, overlap.measuredPeaks.size()));
     return out;
+}
+
+// result.match(spectrum, tolerance_ppm=5): quorvel.match(result, spectrum, tolerance=...).
+IonMatches MatchMethod(const py::object& self, const PySpectrum& spectrum, const py::object& tolerancePpm,
+                       const py::object& tolerance)
+{
+    return Match(self, spectrum, tolerance.is_none() ? tolerancePpm : tolerance);
 }
 
 py::object RowsFrame(const IonMatches& matches)
@@ -243,6 +257,18 @@ void DefineSpectrumBinding(py::module_& m)
           "Each ion of a Result (or one ion of (mz, intensity) pairs) matched with the spectrum's\n"
           "sticks (a profile is centroided) within tolerance ('5ppm', '0.01Da', '10mDa' or a\n"
           "number of ppm); scores as README \"Matching a measured spectrum\" states.");
+    for (const char* name : {"Result", "HighResolutionResult"}) {
+        if (!py::hasattr(m, name))
+            continue;
+        const py::object cls = m.attr(name);
+        cls.attr("match") = py::cpp_function(
+            &MatchMethod, py::name("match"), py::is_method(cls), py::sibling(py::getattr(cls, "match", py::none())),
+            py::arg("spectrum"), py::arg("tolerance_ppm") = 5.0, py::kw_only(), py::arg("tolerance") = py::none(),
+            "match(self, spectrum, tolerance_ppm=5, *, tolerance=None) -> IonMatches\n--\n\n"
+            "quorvel.match(self, spectrum): each ion's rows (a HighResolutionResult's centroids, or its\n"
+            "fine peaks merged within the tolerance) matched with the spectrum within tolerance_ppm,\n"
+            "or tolerance ('0.01Da', '10mDa', '5ppm') when given.");
+    }
 }
 
 } // namespace quorvel::python

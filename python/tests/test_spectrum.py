@@ -107,3 +107,51 @@ def test_bad_input_names_the_file(tmp_path):
         quorvel.read_spectrum(str(good), index=0, scan=1)
     with pytest.raises(ValueError, match="tolerance"):
         quorvel.match([(79.05, 100)], quorvel.read_spectrum(str(good)), tolerance="5ppb")
+
+
+@needs_bsa1
+def test_result_match_is_quorvel_match():
+    spectrum = quorvel.read_spectrum(BSA1, scan=1481)
+    measured = numpy.asarray(spectrum.mz)
+    result = quorvel.calculate("C44H66N10O12", positive=True, adducts="H+", charge=2, electron_mass=True)
+    found = result.match(spectrum, tolerance_ppm=5)
+    assert type(found) is type(quorvel.match(result, spectrum))
+    assert found.rows == quorvel.match(result, spectrum).rows
+    assert found.ions == quorvel.match(result, spectrum, tolerance=5.0).ions
+    for row in found.rows[:3]:
+        assert row[3] == measured[numpy.argmin(abs(measured - row[1]))]
+    # 464.751235 lies 1.31 ppm from M+1 (pymzml, tests/spectra/match_reference.py): gone at 1 ppm.
+    assert found.rows[1][3] is not None
+    assert result.match(spectrum, tolerance_ppm=1).rows[1][3] is None
+    assert result.match(spectrum, tolerance="1mDa").rows[1][3] == found.rows[1][3]
+
+
+@needs_bsa1
+def test_high_resolution_result_matches_its_centroids():
+    spectrum = quorvel.read_spectrum(BSA1, scan=1481)
+    measured = numpy.asarray(spectrum.mz)
+    result = quorvel.calculate("C44H66N10O12", positive=True, adducts="H+", charge=2, mode="profile",
+                               resolution=60000,
+                               resolution_mz=400)
+    found = result.match(spectrum)
+    mz, intensity = result.centroids["C44H66N10O12+(H+)2"]
+    assert [row[1] for row in found.rows] == pytest.approx(list(mz), abs=0)
+    for row in found.rows:
+        nearest = measured[numpy.argmin(abs(measured - row[1]))]
+        within = abs(nearest - row[1]) <= row[1] * 5e-6
+        assert row[3] == (nearest if within else None)
+    assert found.ions[0][2] >= 4
+
+
+def test_fine_peaks_merge_within_the_tolerance(tmp_path):
+    # C6H7+ with the electrons taken off: 13C line 80.057581 and 2H line 80.060503, 36 ppm
+    # apart: two at 5 ppm, one at 0.01 Da at the probability-weighted mean 80.057617
+    # (tests/cli/measured_cli_test.cpp works it out).
+    path = tmp_path / "fine.txt"
+    path.write_text("79.054227 1000\n80.057582 65\n80.060503 1\n")
+    spectrum = quorvel.read_spectrum(str(path))
+    result = quorvel.calculate("C6H6", positive=True, adducts="H+", mode="fine", coverage=0.99999)
+    m1 = [row[1] for row in result.match(spectrum).rows if 80 < row[1] < 81]
+    assert m1 == pytest.approx([80.057581, 80.060503], abs=1.5e-6)
+    merged = [row[1] for row in result.match(spectrum, tolerance="0.01Da").rows if 80 < row[1] < 81]
+    assert merged == pytest.approx([80.057617], abs=1.5e-6)

@@ -191,6 +191,11 @@ TEST_F(MeasuredCli, BadInputNamesTheFileAndThePlace)
         {{"--measured", "benzene.txt", "--format", "report", "C6H6"}, 2, "with --measured choose match or json"},
         {{"--measured", "benzene.txt", "--find", "79.05"}, 2, "--find is read only with --find, not with --measured"},
         {{"--measured", "benzene.txt"}, 2, "no FORMULA given"},
+        {{"--measured", "benzene.txt", "--mode", "exact", "C6H6"}, 2, "--mode: choose unit, fine or profile"},
+        {{"--measured", "benzene.txt", "--resolution", "1e5", "C6H6"}, 2, "--resolution: only --mode fine or profile"},
+        {{"--measured", "benzene.txt", "--mode", "fine", "--resolution", "1e5", "C6H6"},
+         2,
+         "--resolution: only --mode profile reads it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -231,7 +236,9 @@ TEST_F(MeasuredCli, YlyeiarInBsa1)
             EXPECT_EQ(peaks.at(k).at(4), measured[k]);
             EXPECT_LT(std::abs(std::stod(peaks.at(k).at(6))), 2.0);
         }
-        const double score = std::stod(IonRows(r.out, "#ion", "C44H66N10O12+(H+)2").at(0).at(8));
+        const auto summary = IonRows(r.out, "#ion", "C44H66N10O12+(H+)2").at(0);
+        EXPECT_EQ(summary.at(10), "470"); // the ion's spectrum
+        const double score = std::stod(summary.at(8));
         const auto decoy = IonRows(r.out, "#ion", "C29H70N10O23+(H+)2").at(0);
         EXPECT_EQ(decoy.at(4), "1"); // one of its 4 peaks above 1 %
         EXPECT_GT(score, 50);
@@ -257,6 +264,144 @@ TEST_F(MeasuredCli, RetentionTimeWindowAddsItsMs1Spectra)
     const Result none = Run({"--measured", kPymzmlData + "BSA1.mzML.gz", "--rt", "0-10", "C6H6"});
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("no MS1 spectrum with a retention time from 0 to 10 s"), std::string::npos) << none.err;
+}
+
+// tests/spectra/match_reference.py (pymzml) finds each peptide's [M+2H]2+ strongest
+// peak highest in its own MS1 spectrum: AEFVEVTK (C42H67N9O14) at index 295
+// (spectrum=1306), YLYEIAR at 470 (spectrum=1481), HLVDEPQNLIK (C58H96N16O18) at 562
+// (spectrum=1573). --best-scan matches each in its own, and names it.
+TEST_F(MeasuredCli, BestScanTakesEachIonsOwnSpectrum)
+{
+    if (!fs::exists(kPymzmlData + "BSA1.mzML.gz"))
+        GTEST_SKIP() << "python-pymzml-doc is not installed";
+    const std::vector<std::string> args = {
+        "--positive",  "--adducts",       "H+",           "--charge",
+        "2",           "--electron-mass", "--measured",   kPymzmlData + "BSA1.mzML.gz",
+        "--best-scan", "C58H96N16O18",    "C44H66N10O12", "C42H67N9O14"};
+    const struct {
+        const char* ion;
+        const char* index;
+        const char* id;
+    } expected[] = {{"C58H96N16O18+(H+)2", "562", "spectrum=1573"},
+                    {"C44H66N10O12+(H+)2", "470", "spectrum=1481"},
+                    {"C42H67N9O14+(H+)2", "295", "spectrum=1306"}};
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The spectra in file order, after the header.
+    const auto spectra = Rows(r.out).equal_range("#spectrum");
+    std::vector<std::string> indices;
+    for (auto it = std::next(spectra.first); it != spectra.second; ++it)
+        indices.push_back(it->second.at(2) + " " + it->second.at(3));
+    EXPECT_EQ(indices, (std::vector<std::string>{"295 spectrum=1306", "470 spectrum=1481", "562 spectrum=1573"}));
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.ion);
+        const auto summary = IonRows(r.out, "#ion", e.ion).at(0);
+        EXPECT_EQ(summary.at(10), e.index);
+        EXPECT_EQ(summary.at(3), summary.at(4)); // every considered peak found
+        EXPECT_GT(std::stod(summary.at(8)), 50);
+    }
+
+    std::vector<std::string> json = args;
+    json.insert(json.begin(), {"--format", "json"});
+    const Result j = Run(json);
+    ASSERT_EQ(j.status, 0) << j.err;
+    const nlohmann::json parsed = nlohmann::json::parse(j.out);
+    EXPECT_EQ(parsed["spectra"].size(), 3u);
+    EXPECT_FALSE(parsed.contains("spectrum"));
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(parsed["runs"][k]["ions"][0]["ion"], expected[k].ion);
+        EXPECT_EQ(parsed["runs"][k]["ions"][0]["spectrum"]["id"], expected[k].id);
+    }
+}
+
+// An ion whose strongest peak no MS1 spectrum holds is listed with no spectrum and nothing found.
+TEST_F(MeasuredCli, BestScanIonFoundNowhere)
+{
+    if (!fs::exists(kPymzmlData + "BSA1.mzML.gz"))
+        GTEST_SKIP() << "python-pymzml-doc is not installed";
+    const Result r = Run({"--positive", "--adducts", "H+", "--measured", kPymzmlData + "BSA1.mzML.gz", "--best-scan",
+                          "C6H6", "C44H66N10O12"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto benzene = IonRows(r.out, "#ion", "C6H6+H").at(0); // 79.05: below the scans' m/z range
+    EXPECT_EQ(benzene.at(4), "0");
+    EXPECT_EQ(benzene.at(10), "");
+}
+
+// Fine peaks closer than the tolerance are one calculated peak. C6H6 [M+H]+ with the
+// electrons taken off: 12 x 6 + 7 x 1.00782503 - 0.00054858 = 79.054227; its 13C line
+// 79.0542266 + 1.0033548 = 80.057581 and its 2H line 79.0542266 + 1.0062767 = 80.060503
+// lie 0.002922 apart, 36 ppm: two peaks at 5 ppm, one at 0.01 Da, at the probability-
+// weighted mean, 80.057581 + 0.002922 x 7(0.000115/0.999885) / (6(0.0107/0.9893) +
+// 7(0.000115/0.999885)) = 80.057617 (80.057618 with 13C at 0.0106).
+TEST_F(MeasuredCli, FineModeMergesPeaksWithinTheTolerance)
+{
+    quorvel::testing::WriteFile(dir / "fine.txt", "79.054227 1000\n80.057582 65\n80.060503 1\n");
+    const struct {
+        const char* tolerance;
+        std::vector<double> m1; // the calculated m/z between 80 and 81
+    } cases[] = {{"5ppm", {80.057581, 80.060503}}, {"0.01Da", {80.057617}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tolerance);
+        const Result r = Run({"--positive", "--adducts", "H+", "--mode", "fine", "--coverage", "0.99999", "--tolerance",
+                              c.tolerance, "--measured", "fine.txt", "C6H6"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto peaks = IonRows(r.out, "C6H6", "C6H6+H");
+        ASSERT_FALSE(peaks.empty());
+        EXPECT_EQ(peaks[0][2], "79.054227");
+        std::vector<double> m1;
+        for (const auto& row : peaks) {
+            if (std::stod(row.at(2)) > 80 && std::stod(row.at(2)) < 81)
+                m1.push_back(std::stod(row.at(2)));
+        }
+        ASSERT_EQ(m1.size(), c.m1.size());
+        for (std::size_t k = 0; k < m1.size(); ++k)
+            EXPECT_NEAR(m1[k], c.m1[k], 1.5e-6);
+    }
+}
+
+// --mode profile matches the centroids the same line lists without --measured.
+TEST_F(MeasuredCli, ProfileModeMatchesTheCentroids)
+{
+    const std::vector<std::string> ion = {"--positive", "--adducts", "H+",           "--charge", "2",
+                                          "--mode",     "profile",   "--resolution", "60000@400"};
+    std::vector<std::string> plain = ion;
+    plain.insert(plain.end(), {"--format", "tsv", "C44H66N10O12"});
+    const Result centroids = Run(plain);
+    ASSERT_EQ(centroids.status, 0) << centroids.err;
+    std::vector<double> listed;
+    std::istringstream in(centroids.out);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> fields = Fields(line);
+        if (fields.size() > 4 && fields[0] != "formula")
+            listed.push_back(std::stod(fields[3]));
+    }
+    quorvel::testing::WriteFile(dir / "none.txt", "100 1\n");
+    std::vector<std::string> measured = ion;
+    measured.insert(measured.end(), {"--measured", "none.txt", "C44H66N10O12"});
+    const Result r = Run(measured);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto matched = IonRows(r.out, "C44H66N10O12", "C44H66N10O12+(H+)2");
+    ASSERT_EQ(matched.size(), listed.size());
+    EXPECT_GE(matched.size(), 4u);
+    for (std::size_t k = 0; k < matched.size(); ++k)
+        EXPECT_NEAR(std::stod(matched[k].at(2)), listed[k], 5e-7); // 6 decimals against 9
+}
+
+// --jobs 2 writes what --jobs 1 writes: the formulas in input order.
+TEST_F(MeasuredCli, JobsKeepInputOrder)
+{
+    std::string formulas;
+    for (int c = 1; c <= 60; ++c)
+        formulas += "C" + std::to_string(c) + "H" + std::to_string(c + 2) + "\n";
+    quorvel::testing::WriteFile(dir / "formulas.list", formulas);
+    const Result one = Run({"--positive", "--adducts", "H+,Na+", "--jobs", "1", "--measured", "benzene.txt", "--from",
+                            (dir / "formulas.list").string()});
+    const Result two = Run({"--positive", "--adducts", "H+,Na+", "--jobs", "2", "--measured", "benzene.txt", "--from",
+                            (dir / "formulas.list").string()});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(two.status, 0) << two.err;
+    EXPECT_EQ(IonRows(one.out, "#ion", "C60H62+Na").size(), 1u);
+    EXPECT_EQ(two.out, one.out);
 }
 
 } // namespace

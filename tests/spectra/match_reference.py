@@ -79,6 +79,40 @@ def protonated(formula, z):
     return [((m + z * PROTON) / z, 100 * p / top) for m, p in groups]
 
 
+def best_scans(strongest_mzs):
+    """Per m/z: the MS1 spectrum where the measured peak nearest it within the tolerance is
+    highest (the earlier one on a tie), as (intensity, index, id, mzs, intensities); None where
+    no MS1 spectrum holds one."""
+    best = [None] * len(strongest_mzs)
+    for index, spectrum in enumerate(pymzml.run.Reader(DATA)):
+        if spectrum.ms_level != 1:
+            continue
+        for k, strongest in enumerate(strongest_mzs):
+            near = [(abs(m - strongest), i) for m, i in zip(spectrum.mz, spectrum.i)
+                    if abs(m - strongest) <= strongest * TOLERANCE_PPM * 1e-6]
+            if near and (best[k] is None or min(near)[1] > best[k][0]):
+                best[k] = (min(near)[1], index, spectrum.ID, list(spectrum.mz), list(spectrum.i))
+    return best
+
+
+RESIDUES = {
+    "A": "C3H5NO", "R": "C6H12N4O", "N": "C4H6N2O2", "D": "C4H5NO3", "C": "C3H5NOS", "E": "C5H7NO3",
+    "Q": "C5H8N2O2", "G": "C2H3NO", "H": "C6H7N3O", "I": "C6H11NO", "L": "C6H11NO", "K": "C6H12N2O",
+    "M": "C5H9NOS", "F": "C9H9NO", "P": "C5H7NO", "S": "C3H5NO2", "T": "C4H7NO2", "W": "C11H10N2O",
+    "Y": "C9H9NO2", "V": "C5H9NO",
+}
+
+
+def peptide(sequence):
+    """The elements of a peptide: its residues and one water."""
+    import re
+    counts = {"H": 2, "O": 1}
+    for residue in sequence:
+        for element, n in re.findall(r"([A-Z][a-z]?)(\d*)", RESIDUES[residue]):
+            counts[element] = counts.get(element, 0) + int(n or 1)
+    return counts
+
+
 def main():
     print("# hand table: theory (100, 100), (101, 50); found (100.0003, 2000), (101.0002, 900); floor 10")
     print(score([(100.0, 100), (101.0, 50)], [(100.0003, 2000), (101.0002, 900)], 10))
@@ -103,6 +137,22 @@ def main():
     _, scan, mzs, intensities = best
     print("# the MS1 spectrum where YLYEIAR 2+'s monoisotopic peak is highest: id", scan,
           "peaks", len(mzs), "smallest", min(i for i in intensities if i > 0))
+    for sequence in ("HLVDEPQNLIK", "AEFVEVTK"):
+        counts = peptide(sequence)
+        name = sequence + " " + "".join(f"{e}{counts[e]}" for e in "CHNOS" if e in counts)
+        patterns[name] = [p for p in protonated(counts, 2) if p[1] >= 0.01]
+    print("# each ion in the MS1 spectrum where its strongest calculated peak is highest (--best-scan)")
+    for name, found in zip(patterns, best_scans([max(p, key=lambda q: q[1])[0] for p in patterns.values()])):
+        if found is None:
+            print("#", name, "in no MS1 spectrum")
+            continue
+        _, index, ident, mzs_k, int_k = found
+        hits = []
+        for mz, t in patterns[name]:
+            near = [(abs(m - mz), m, i) for m, i in zip(mzs_k, int_k) if abs(m - mz) <= mz * TOLERANCE_PPM * 1e-6]
+            hits.append(min(near)[1:] if near else None)
+        print("#", name, "index", index, "id", ident, "matched", sum(h is not None for h in hits),
+              "score, cosine, scale:", score(patterns[name], hits, min(i for i in int_k if i > 0)))
     for name, pattern in patterns.items():
         found = []
         for mz, t in pattern:
