@@ -10,6 +10,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace quorvel::cli {
@@ -117,6 +118,11 @@ void AddFindOptions(CLI::App& app, FindWords& words)
         ->type_name("LIST");
     app.add_option("--max", words.maxCandidates, "With --find: the most candidates listed (default 10000)")
         ->type_name("N");
+    app.add_option("--pattern-filter", words.patternFilter,
+                   "With --find and --measured: drop the candidates whose measured M+1 or M+2, in % of\n"
+                   "M, differ from the calculated by more than PCT points (a missing peak the floor\n"
+                   "would show differs by any amount)")
+        ->type_name("PCT");
 }
 
 bool FindAsked(const CLI::App& app)
@@ -165,6 +171,43 @@ std::string ApplyFindWords(const CLI::App& app, const FindWords& words, const Sh
     if (!error.empty())
         return error;
     find = std::move(options);
+    return {};
+}
+
+std::string ApplyFindSpectrumWords(const CLI::App& app, const MeasuredWords& words, const FindWords& findWords,
+                                   FindOptions& find)
+{
+    if (app.count("--pattern-filter") > 0) {
+        double points = 0;
+        std::string_view text = findWords.patternFilter;
+        if (text.ends_with('%'))
+            text.remove_suffix(1);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), points);
+        if (error != std::errc() || end != text.data() + text.size() || text.empty() || !(points >= 0) ||
+            !std::isfinite(points))
+            return "--pattern-filter: write percentage points, as 5, not \"" + findWords.patternFilter + "\"";
+        find.patternFilter = points;
+    }
+    if (!MeasuredAsked(app)) {
+        if (find.patternFilter)
+            return "--pattern-filter compares with a spectrum: give --measured FILE";
+        return {};
+    }
+    if (app.count("--measured") == 0)
+        return "--scan, --index, --id, --rt and --best-scan are read only with --measured FILE";
+    MeasuredOptions spectrum;
+    spectrum.file = words.file;
+    if (spectrum.file.empty())
+        return "--measured: no file given";
+    std::string error = ApplySpectrumChoice(app, words, spectrum);
+    if (!error.empty())
+        return error;
+    if (spectrum.choice == SpectrumChoice::kBestScan && find.mzText.empty())
+        return "--best-scan with --find weighs the spectra by the m/z after --find: give one";
+    spectrum.tolerance = find.request.toleranceUnit == ToleranceUnit::kPpm
+                             ? spectra::MassTolerance{find.request.tolerance, spectra::MassUnit::Ppm}
+                             : spectra::MassTolerance{find.request.tolerance / 1000, spectra::MassUnit::Dalton};
+    find.spectrum = std::move(spectrum);
     return {};
 }
 

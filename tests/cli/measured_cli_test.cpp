@@ -189,7 +189,9 @@ TEST_F(MeasuredCli, BadInputNamesTheFileAndThePlace)
         {{"--measured", "benzene.txt", "--scan", "x", "C6H6"}, 2, "--scan: write a scan number"},
         {{"--measured", "benzene.txt", "--tolerance", "5ppb", "C6H6"}, 2, "--tolerance: write a number"},
         {{"--measured", "benzene.txt", "--format", "report", "C6H6"}, 2, "with --measured choose match or json"},
-        {{"--measured", "benzene.txt", "--find", "79.05"}, 2, "--find is read only with --find, not with --measured"},
+        {{"--measured", "benzene.txt", "--adduct", "H+", "C6H6"},
+         2,
+         "--adduct is read only with --find, not with --measured"},
         {{"--measured", "benzene.txt"}, 2, "no FORMULA given"},
     };
     for (const auto& c : cases) {
