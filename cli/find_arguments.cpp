@@ -5,6 +5,7 @@
 #include "chem/finder_error.h"
 #include "chem/finder_target.h"
 #include "chem/formula_rules.h"
+#include "scoring/candidate_ranking.h"
 
 #include <CLI/CLI.hpp>
 
@@ -204,9 +205,7 @@ std::string ApplyFindSpectrumWords(const CLI::App& app, const MeasuredWords& wor
         return error;
     if (spectrum.choice == SpectrumChoice::kBestScan && find.mzText.empty())
         return "--best-scan with --find weighs the spectra by the m/z after --find: give one";
-    spectrum.tolerance = find.request.toleranceUnit == ToleranceUnit::kPpm
-                             ? spectra::MassTolerance{find.request.tolerance, spectra::MassUnit::Ppm}
-                             : spectra::MassTolerance{find.request.tolerance / 1000, spectra::MassUnit::Dalton};
+    spectrum.tolerance = MatchToleranceOf(find.request);
     find.spectrum = std::move(spectrum);
     return {};
 }
