@@ -68,7 +68,10 @@ struct FormulaCandidates {
 // A quorvel.Spectrum's sticks, as the matching reads them: a profile centroided.
 spectra::PeakList SticksOf(const py::handle& spectrum)
 {
-    if (!py::isinstance(spectrum, py::module_::import("quorvel").attr("Spectrum")))
+    // By its type's name: importing the module here could wait on the import lock of a thread.
+    const py::handle type = reinterpret_cast<PyObject*>(Py_TYPE(spectrum.ptr()));
+    if (py::str(type.attr("__name__")).cast<std::string>() != "Spectrum" ||
+        py::str(type.attr("__module__")).cast<std::string>() != "quorvel")
         WrongType("spectrum", "a quorvel.Spectrum (from read_spectrum)", spectrum);
     const auto mz = spectrum.attr("mz").cast<std::vector<double>>();
     const auto intensity = spectrum.attr("intensity").cast<std::vector<double>>();

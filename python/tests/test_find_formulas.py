@@ -235,3 +235,30 @@ def test_threads_rank_as_a_serial_loop_does(caffeine_spectrum):
         parallel = list(pool.map(lambda d: quorvel.find_formulas(mz + d, spectrum=spectrum).candidates,
                                  (0, 1e-4, -1e-4, 2e-4)))
     assert parallel == serial
+
+
+def test_exit_while_daemon_threads_find_formulas(caffeine_spectrum):
+    # Short searches and rankings end again and again while the interpreter
+    # exits, and a long search is still running; several tries, since each
+    # exit meets them at another moment.
+    import subprocess
+    import sys
+    mz, spectrum = caffeine_spectrum
+    # NumPy is imported first: a daemon thread importing it (Spectrum.mz) while
+    # the interpreter exits would wait for ever in Python's import machinery.
+    code = ("import threading, time, numpy, quorvel\n"
+            f"spectrum = quorvel.read_spectrum({spectrum.file!r})\n"
+            "def loop():\n"
+            "    while True:\n"
+            f"        quorvel.find_formulas({mz!r}, spectrum=spectrum, elements='C H N O P S F Cl Br Si')\n"
+            "for _ in range(4):\n"
+            "    threading.Thread(target=loop, daemon=True).start()\n"
+            "threading.Thread(target=quorvel.find_formulas, args=(1500.0,),\n"
+            "                 kwargs={'tolerance_ppm': 1000, 'rules': 'none', 'max_candidates': 10**9},\n"
+            "                 daemon=True).start()\n"
+            "time.sleep(0.3)\n")
+    for _ in range(5):
+        child = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        out, err = child.communicate(timeout=30)
+        assert child.returncode == 0, err
+        assert err == b""
