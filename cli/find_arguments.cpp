@@ -99,7 +99,9 @@ void AddFindOptions(CLI::App& app, FindWords& words)
                    "Find the neutral formulas M whose ion lies at m/z MZ (with --from FILE: one m/z a\n"
                    "line, listed with its candidates); --charge is then one whole number (default 1;\n"
                    "its sign or --negative sets the polarity, positive otherwise); --format tsv (the\n"
-                   "default) or json. Exit status 1 when --max or the search limit cut the list")
+                   "default) or json. Exit status 1 when --max or the search limit cut the list. With\n"
+                   "--measured FILE (and its spectrum choice) the candidates are ranked by the score of\n"
+                   "their isotope patterns matched with the spectrum; columns score and cosine added")
         ->expected(0, 1)
         ->type_name("MZ");
     app.add_option("--adduct", words.adduct,
