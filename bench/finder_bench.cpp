@@ -5,6 +5,8 @@
 #include "chem/finder_target.h"
 #include "chem/formula_finder.h"
 #include "chem/monoisotopic_mass.h"
+#include "scoring/candidate_pattern.h"
+#include "scoring/candidate_ranking.h"
 
 #include <benchmark/benchmark.h>
 
@@ -185,8 +187,53 @@ void BruteForce(benchmark::State& state, const FinderRequest& request)
     ReportFormulas(state, static_cast<std::int64_t>(formulas));
 }
 
+// Reserpine's [M+H]+ pattern as the calculator gives it, masses moved by up
+// to 1 ppm and intensities by up to 5 %: a measured spectrum's stand-in.
+spectra::PeakList ReserpineSpectrum(const FinderRequest& request)
+{
+    CCalculator calculator;
+    const std::vector<spectra::TheoreticalPeak> pattern = CandidatePattern(calculator, request, "C33H40N2O9");
+    const double ppm[] = {0.8, -0.6, 1.0, -0.9};
+    const double share[] = {0.05, -0.05, -0.04, 0.05};
+    spectra::PeakList peaks;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        peaks.mz.push_back(pattern[i].mz * (1 + ppm[i % 4] * 1e-6));
+        peaks.intensity.push_back(pattern[i].intensity * 1000 * (1 + share[i % 4]));
+    }
+    return peaks;
+}
+
+// The search, then each candidate's pattern calculated and matched with the
+// spectrum; the peer ranks the brute force's candidates the same way.
+void RankedRun(benchmark::State& state, const FinderRequest& request, bool bruteForce)
+{
+    const spectra::PeakList spectrum = ReserpineSpectrum(request);
+    PatternRanking ranking;
+    ranking.tolerance = MatchToleranceOf(request);
+    BruteForcePeer peer(request);
+    std::size_t formulas = 0;
+    for (auto _ : state) {
+        std::vector<FormulaCandidate> found = bruteForce ? peer.Find() : FindFormulas(request).candidates;
+        formulas = RankByPattern(request, std::move(found), spectrum, ranking).candidates.size();
+        benchmark::DoNotOptimize(formulas);
+    }
+    ReportFormulas(state, static_cast<std::int64_t>(formulas));
+}
+
+void Ranked(benchmark::State& state, const FinderRequest& request)
+{
+    RankedRun(state, request, false);
+}
+
+void RankedBruteForce(benchmark::State& state, const FinderRequest& request)
+{
+    RankedRun(state, request, true);
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(Ranked, ranked_608, WithRules(kReserpineMz, kRanges))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RankedBruteForce, ranked_608, WithRules(kReserpineMz, kRanges))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Finder, rules_608, WithRules(kReserpineMz, kRanges))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BruteForce, rules_608, WithRules(kReserpineMz, kRanges))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Finder, rules_608_open, WithRules(kReserpineMz, kOpenRanges))->Unit(benchmark::kMillisecond);
@@ -235,6 +282,15 @@ public:
                 std::printf("  %-20s %10.3f ms %10.3f ms  %7.1fx\n", name.substr(7).c_str(), time, m_times.at(peer),
                             m_times.at(peer) / time);
         }
+        const auto ranked = m_times.find("Ranked/ranked_608");
+        const auto peer = m_times.find("RankedBruteForce/ranked_608");
+        const auto search = m_times.find("Finder/rules_608");
+        if (ranked != m_times.end() && peer != m_times.end())
+            std::printf("  %-20s %10.3f ms %10.3f ms  %7.1fx  (ranked by a spectrum)\n", "ranked_608", ranked->second,
+                        peer->second, peer->second / ranked->second);
+        if (ranked != m_times.end() && search != m_times.end())
+            std::printf("  ranking by a spectrum costs %.1fx the search alone (%.3f ms against %.3f ms)\n",
+                        ranked->second / search->second, ranked->second, search->second);
     }
 
 private:

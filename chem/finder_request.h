@@ -72,6 +72,8 @@ struct FormulaCandidate {
     RuleSet passed = kNoRules;
     // How well a measured isotope pattern matches; 0 until a scorer sets it.
     double score = 0.0;
+    // The cosine of the calculated and measured intensities, with the score.
+    double cosine = 0.0;
 };
 
 // What a search found, in the request's order.

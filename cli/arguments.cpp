@@ -98,7 +98,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
 {
     ArgumentsExtension plain;
     plain.findFormulas = true;
-    plain.valueOptions = {"--measured", "--scan", "--index", "--id", "--rt"};
+    plain.valueOptions = {"--measured", "--scan", "--index", "--id", "--rt", "--pattern-filter"};
     return ParseArguments(argc, argv, plain);
 }
 
@@ -190,9 +190,10 @@ std::string ApplyWords(const CLI::App& app, const OptionWords& words, CliOptions
     return {};
 }
 
-// Reads a --find line's words into options.find; the usage error, or empty.
+// Reads a --find line's words, with --measured its spectrum's, into
+// options.find; the usage error, or empty.
 std::string ApplyFindMode(const CLI::App& app, const OptionWords& words, const FindWords& findWords,
-                          CliOptions& options)
+                          const MeasuredWords& measuredWords, CliOptions& options)
 {
     const SharedFindWords shared{words.charge,        words.format,   app.count("--format") > 0,
                                  options.positive,    words.negative, !options.formulas.empty(),
@@ -200,6 +201,8 @@ std::string ApplyFindMode(const CLI::App& app, const OptionWords& words, const F
     std::string error = ApplyFindWords(app, findWords, shared, options.find);
     if (error.empty() && options.find->mzText.empty() && options.fromFile.empty())
         error = "--find: no m/z given (write --find MZ, or --find --from FILE)";
+    if (error.empty())
+        error = ApplyFindSpectrumWords(app, measuredWords, findWords, *options.find);
     return error;
 }
 
@@ -253,13 +256,17 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
         return result;
     }
 
-    const bool measured = extension.findFormulas && MeasuredAsked(app);
+    // --find with --measured ranks the candidates by the spectrum.
+    const bool findFirst = extension.findFormulas && app.count("--find") > 0;
+    const bool measured = !findFirst && extension.findFormulas && MeasuredAsked(app);
     const bool find = !measured && extension.findFormulas && FindAsked(app);
     std::string error;
     if (measured)
         error = ApplyMeasuredMode(app, words, measuredWords, options);
     else if (find)
-        error = ApplyFindMode(app, words, findWords, options);
+        error = ApplyFindMode(app, words, findWords, measuredWords, options);
+    if (error.empty() && !find && extension.findFormulas && app.count("--pattern-filter") > 0)
+        error = "--pattern-filter is read only with --find and --measured";
     const char* otherMode = measured ? "--measured" : find ? "--find" : nullptr;
     if (extension.findFormulas && error.empty())
         error = ApplyHighResolutionWords(app, hiresWords, otherMode, words.format, options.highResolution);

@@ -1,10 +1,7 @@
 #include "cli/command_run.h"
 
-#include "cli/fd_output.h"
-#include "cli/interrupt.h"
 #include "cli/line_reader.h"
-
-#include "fileio/file_replacement.h"
+#include "cli/output_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -32,53 +29,17 @@ struct CommandRun {
     // Runs the batch into fd; the status, or the file error of a failed write.
     int RunInto(CLineReader* more, int fd, const std::string& name) const
     {
-        CFdOutputBuffer buffer(fd);
-        std::ostream out(&buffer);
-        const int status = RunBatchLines(options, more, out, std::cerr, lastRun);
-        out.flush();
-        if (buffer.Error() != 0)
-            return FileError("write", name, buffer.Error());
-        return status;
+        return RunIntoDescriptor(options.program, fd, name, [&](std::ostream& out) {
+            return RunBatchLines(options, more, out, std::cerr, lastRun);
+        });
     }
 
-    // -o FILE: the output goes to a new file that replaces FILE only once it is
-    // whole, so an interrupt or a failure leaves the old file as it was.
+    // -o FILE, replaced only once the output is whole.
     int RunIntoFile(CLineReader* more) const
     {
-        const std::string& name = options.outputFile;
-        const ReplaceTarget target = ResolveReplaceTarget(name);
-        if (target.error == EINVAL) {
-            // A device or a pipe cannot be replaced: it is written as it is.
-            const int fd = ::open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-            if (fd < 0)
-                return FileError("write", name, errno);
-            const int status = RunInto(more, fd, name);
-            ::close(fd);
-            return status;
-        }
-        if (target.error != 0)
-            return FileError("write", name, target.error);
-
-        std::optional<CInterruptsDeferred> deferred(std::in_place);
-        CFileReplacement replacement(target.path, kSharedFileMode);
-        if (!replacement.Opened().ok())
-            return FileError("write", name, replacement.Opened().error);
-        SetInterruptCleanup(CleanupSlot::kOutputFile, replacement.TemporaryPath().c_str());
-        deferred.reset();
-        const int status = RunInto(more, replacement.Descriptor(), name);
-        if (status == kFileErrorStatus || status == kInputErrorStatus) {
-            SetInterruptCleanup(CleanupSlot::kOutputFile, nullptr);
-            return status;
-        }
-        // The commit may give the new file a name of its own until it is
-        // renamed: an interrupt waits until the file is in place.
-        deferred.emplace();
-        const AtomicWriteResult committed = replacement.Commit();
-        SetInterruptCleanup(CleanupSlot::kOutputFile, nullptr);
-        deferred.reset();
-        if (!committed.ok())
-            return FileError("write", name, committed.error);
-        return status;
+        return RunIntoOutputFile(options.program, options.outputFile, [&](std::ostream& out) {
+            return RunBatchLines(options, more, out, std::cerr, lastRun);
+        });
     }
 
     int RunDiscarded(CLineReader* more) const

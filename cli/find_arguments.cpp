@@ -5,11 +5,13 @@
 #include "chem/finder_error.h"
 #include "chem/finder_target.h"
 #include "chem/formula_rules.h"
+#include "scoring/candidate_ranking.h"
 
 #include <CLI/CLI.hpp>
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace quorvel::cli {
@@ -97,7 +99,9 @@ void AddFindOptions(CLI::App& app, FindWords& words)
                    "Find the neutral formulas M whose ion lies at m/z MZ (with --from FILE: one m/z a\n"
                    "line, listed with its candidates); --charge is then one whole number (default 1;\n"
                    "its sign or --negative sets the polarity, positive otherwise); --format tsv (the\n"
-                   "default) or json. Exit status 1 when --max or the search limit cut the list")
+                   "default) or json. Exit status 1 when --max or the search limit cut the list. With\n"
+                   "--measured FILE (and its spectrum choice) the candidates are ranked by the score of\n"
+                   "their isotope patterns matched with the spectrum; columns score and cosine added")
         ->expected(0, 1)
         ->type_name("MZ");
     app.add_option("--adduct", words.adduct,
@@ -117,6 +121,11 @@ void AddFindOptions(CLI::App& app, FindWords& words)
         ->type_name("LIST");
     app.add_option("--max", words.maxCandidates, "With --find: the most candidates listed (default 10000)")
         ->type_name("N");
+    app.add_option("--pattern-filter", words.patternFilter,
+                   "With --find and --measured: drop the candidates whose measured M+1 or M+2, in % of\n"
+                   "M, differ from the calculated by more than PCT points (a missing peak the floor\n"
+                   "would show differs by any amount)")
+        ->type_name("PCT");
 }
 
 bool FindAsked(const CLI::App& app)
@@ -165,6 +174,41 @@ std::string ApplyFindWords(const CLI::App& app, const FindWords& words, const Sh
     if (!error.empty())
         return error;
     find = std::move(options);
+    return {};
+}
+
+std::string ApplyFindSpectrumWords(const CLI::App& app, const MeasuredWords& words, const FindWords& findWords,
+                                   FindOptions& find)
+{
+    if (app.count("--pattern-filter") > 0) {
+        double points = 0;
+        std::string_view text = findWords.patternFilter;
+        if (text.ends_with('%'))
+            text.remove_suffix(1);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), points);
+        if (error != std::errc() || end != text.data() + text.size() || text.empty() || !(points >= 0) ||
+            !std::isfinite(points))
+            return "--pattern-filter: write percentage points, as 5, not \"" + findWords.patternFilter + "\"";
+        find.patternFilter = points;
+    }
+    if (!MeasuredAsked(app)) {
+        if (find.patternFilter)
+            return "--pattern-filter compares with a spectrum: give --measured FILE";
+        return {};
+    }
+    if (app.count("--measured") == 0)
+        return "--scan, --index, --id, --rt and --best-scan are read only with --measured FILE";
+    MeasuredOptions spectrum;
+    spectrum.file = words.file;
+    if (spectrum.file.empty())
+        return "--measured: no file given";
+    std::string error = ApplySpectrumChoice(app, words, spectrum);
+    if (!error.empty())
+        return error;
+    if (spectrum.choice == SpectrumChoice::kBestScan && find.mzText.empty())
+        return "--best-scan with --find weighs the spectra by the m/z after --find: give one";
+    spectrum.tolerance = MatchToleranceOf(find.request);
+    find.spectrum = std::move(spectrum);
     return {};
 }
 

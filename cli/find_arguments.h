@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/measured_arguments.h"
+
 #include "chem/finder_request.h"
 
 #include <optional>
@@ -14,11 +16,16 @@ namespace quorvel::cli {
 enum class FindFormat { kTsv, kJson };
 
 // A --find run: the request every m/z is searched with, and the m/z typed
-// after --find (empty when they all come from --from).
+// after --find (empty when they all come from --from). With --measured the
+// candidates are ranked by their isotope fit to the chosen spectrum (its
+// tolerance the request's), and with --pattern-filter those whose M+1 or M+2
+// disagree by more than patternFilter percentage points are dropped.
 struct FindOptions {
     FinderRequest request;
     std::string mzText;
     FindFormat format = FindFormat::kTsv;
+    std::optional<MeasuredOptions> spectrum;
+    std::optional<double> patternFilter;
 };
 
 // The --find option words, kept as typed until the whole line is parsed.
@@ -29,6 +36,7 @@ struct FindWords {
     std::string elements = "C H N O P S";
     std::string rules = "all";
     int maxCandidates = kDefaultMaxCandidates;
+    std::string patternFilter;
 };
 
 // What --find takes from the options both modes share.
@@ -55,6 +63,12 @@ std::string ApplyFindWords(const CLI::App& app, const FindWords& words, const Sh
 
 // "5ppm" -> 5 ppm, "0.5mDa" -> 0.5 mDa; false for any other text.
 bool ReadTolerance(const std::string& text, double& value, ToleranceUnit& unit);
+
+// Reads --measured and its spectrum choice, and --pattern-filter, into find;
+// the usage error, or empty: "--pattern-filter: ranks against a spectrum:
+// give --measured FILE".
+std::string ApplyFindSpectrumWords(const CLI::App& app, const MeasuredWords& words, const FindWords& findWords,
+                                   FindOptions& find);
 
 // A whole number text as an m/z: "195.087652"; false for "", "1e", "12x".
 bool ReadMz(const std::string& text, double& mz);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -62,12 +63,23 @@ nlohmann::json TargetObject(const FindSearch& search)
     };
 }
 
+nlohmann::json SpectrumObject(const ChosenSpectrum& spectrum)
+{
+    return {
+        {"id", spectrum.id},
+        {"indices", spectrum.indices},
+        {"ms_level", spectrum.msLevel},
+        {"rt", std::isnan(spectrum.retentionTime) ? nlohmann::json() : nlohmann::json(spectrum.retentionTime)},
+        {"sticks", spectrum.peaks.mz.size()},
+    };
+}
+
 } // namespace
 
-std::string FindTsvHeader(bool withTarget)
+std::string FindTsvHeader(bool withTarget, bool withScore)
 {
     return std::string(withTarget ? "target_mz\t" : "") +
-           "formula\tneutral_mass\tmz\terror_ppm\terror_mda\trdbe\trules\n";
+           "formula\tneutral_mass\tmz\terror_ppm\terror_mda\trdbe\trules" + (withScore ? "\tscore\tcosine\n" : "\n");
 }
 
 std::string FindTsvRows(const FindSearch& search, bool withTarget)
@@ -78,7 +90,10 @@ std::string FindTsvRows(const FindSearch& search, bool withTarget)
             rows += search.mzText + "\t";
         rows += candidate.formula + "\t" + Number(candidate.neutralMass, 6) + "\t" + Number(candidate.mz, 6) + "\t" +
                 Number(candidate.errorPpm, 3) + "\t" + Number(candidate.errorMilliDalton, 4) + "\t" +
-                Number(candidate.rdbe, 1) + "\t" + RuleKeys(candidate.passed) + "\n";
+                Number(candidate.rdbe, 1) + "\t" + RuleKeys(candidate.passed);
+        if (search.spectrum != nullptr)
+            rows += "\t" + Number(candidate.score, 3) + "\t" + Number(candidate.cosine, 5);
+        rows += "\n";
     }
     return rows;
 }
@@ -87,22 +102,28 @@ std::string FindJsonObject(const FindSearch& search)
 {
     nlohmann::json candidates = nlohmann::json::array();
     for (const FormulaCandidate& candidate : search.result.candidates) {
-        candidates.push_back({
-            {"formula", candidate.formula},
-            {"neutral_mass", candidate.neutralMass},
-            {"mz", candidate.mz},
-            {"error_ppm", candidate.errorPpm},
-            {"error_mda", candidate.errorMilliDalton},
-            {"rdbe", candidate.rdbe},
+        nlohmann::json entry = {
+            {"formula", candidate.formula},        {"neutral_mass", candidate.neutralMass},   {"mz", candidate.mz},
+            {"error_ppm", candidate.errorPpm},     {"error_mda", candidate.errorMilliDalton}, {"rdbe", candidate.rdbe},
             {"rules", RuleList(candidate.passed)},
-        });
+        };
+        if (search.spectrum != nullptr) {
+            entry["score"] = candidate.score;
+            entry["cosine"] = candidate.cosine;
+        }
+        candidates.push_back(std::move(entry));
     }
-    const nlohmann::json object = {
+    nlohmann::json object = {
         {"target", TargetObject(search)},
         {"truncated", search.result.Truncated()},
         {"stop", StopName(search.result.stop)},
-        {"candidates", candidates},
     };
+    if (search.spectrum != nullptr) {
+        object["spectrum"] = SpectrumObject(*search.spectrum);
+        object["pattern_filter"] = search.patternFilter ? nlohmann::json(*search.patternFilter) : nlohmann::json();
+        object["dropped"] = search.dropped;
+    }
+    object["candidates"] = std::move(candidates);
     return object.dump(2);
 }
 

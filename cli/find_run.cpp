@@ -1,12 +1,15 @@
 #include "cli/find_run.h"
 
 #include "cli/batch.h"
-#include "cli/fd_output.h"
 #include "cli/find_output.h"
+#include "cli/find_spectrum.h"
 #include "cli/line_reader.h"
+#include "cli/output_file.h"
 
 #include "chem/finder_error.h"
 #include "chem/formula_finder.h"
+#include "scoring/candidate_ranking.h"
+#include "spectra/spectrum_read_error.h"
 
 #include <atomic>
 #include <cerrno>
@@ -47,8 +50,22 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-// Searches one line's m/z with the options' request.
-FindOutcome SearchLine(const CliOptions& options, const FindLine& line)
+// Ranks the search's candidates against the spectrum, dropping those the pattern filter refutes.
+void RankAgainst(const ChosenSpectrum& spectrum, const FindOptions& find, FindSearch& search)
+{
+    PatternRanking ranking;
+    ranking.tolerance = MatchToleranceOf(search.request);
+    ranking.maxDeviation = find.patternFilter;
+    RankedCandidates ranked =
+        RankByPattern(search.request, std::move(search.result.candidates), spectrum.peaks, ranking);
+    search.result.candidates = std::move(ranked.candidates);
+    search.spectrum = &spectrum;
+    search.patternFilter = find.patternFilter;
+    search.dropped = ranked.dropped;
+}
+
+// Searches one line's m/z with the options' request; ranked when a spectrum is given.
+FindOutcome SearchLine(const CliOptions& options, const FindLine& line, const ChosenSpectrum* spectrum)
 {
     FindOutcome outcome;
     outcome.search.mzText = line.mzText;
@@ -63,6 +80,8 @@ FindOutcome SearchLine(const CliOptions& options, const FindLine& line)
     }
     try {
         outcome.search.result = FindFormulas(outcome.search.request);
+        if (spectrum != nullptr)
+            RankAgainst(*spectrum, *options.find, outcome.search);
     } catch (const FinderError& e) {
         outcome.error = options.program + ": " + place + e.what() + "\n";
     }
@@ -70,13 +89,14 @@ FindOutcome SearchLine(const CliOptions& options, const FindLine& line)
 }
 
 // Searches every line, on up to `jobs` threads; outcomes in the lines' order.
-std::vector<FindOutcome> SearchLines(const CliOptions& options, const std::vector<FindLine>& lines, unsigned jobs)
+std::vector<FindOutcome> SearchLines(const CliOptions& options, const std::vector<FindLine>& lines, unsigned jobs,
+                                     const ChosenSpectrum* spectrum)
 {
     std::vector<FindOutcome> outcomes(lines.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < lines.size(); i = next++)
-            outcomes[i] = SearchLine(options, lines[i]);
+            outcomes[i] = SearchLine(options, lines[i], spectrum);
     };
     std::vector<std::thread> threads;
     for (unsigned i = 1; i < jobs && i < lines.size(); ++i)
@@ -94,7 +114,7 @@ public:
         : m_options(options), m_out(out), m_err(err), m_several(!options.fromFile.empty())
     {
         if (options.find->format == FindFormat::kTsv)
-            m_out << FindTsvHeader(m_several);
+            m_out << FindTsvHeader(m_several, options.find->spectrum.has_value());
         else if (m_several)
             m_out << "[";
     }
@@ -161,6 +181,15 @@ bool ReadLines(CLineReader& reader, std::vector<FindLine>& lines, std::size_t co
 
 int RunFindLines(const CliOptions& options, std::ostream& out, std::ostream& err)
 {
+    std::optional<ChosenSpectrum> spectrum;
+    if (options.find->spectrum) {
+        try {
+            spectrum = ChooseFindSpectrum(*options.find);
+        } catch (const spectra::SpectrumReadError& error) {
+            err << options.program << ": " << error.what() << "\n";
+            return kInputErrorStatus;
+        }
+    }
     const unsigned jobs = ThreadCount(options.jobs, false, std::thread::hardware_concurrency());
     CFindWriter writer(options, out, err);
     std::optional<CLineReader> reader;
@@ -183,7 +212,7 @@ int RunFindLines(const CliOptions& options, std::ostream& out, std::ostream& err
     while (ok && (more || !lines.empty())) {
         if (more)
             more = ReadLines(*reader, lines, kLinesPerJob * jobs, stop);
-        for (const FindOutcome& outcome : SearchLines(options, lines, jobs)) {
+        for (const FindOutcome& outcome : SearchLines(options, lines, jobs, spectrum ? &*spectrum : nullptr)) {
             ok = writer.Write(outcome);
             if (!ok)
                 break;
@@ -199,29 +228,10 @@ int RunFindLines(const CliOptions& options, std::ostream& out, std::ostream& err
 
 int RunFind(const CliOptions& options)
 {
-    int fd = STDOUT_FILENO;
-    const std::string name = options.outputFile.empty() ? "standard output" : options.outputFile;
-    if (!options.outputFile.empty()) {
-        fd = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd < 0) {
-            std::cerr << options.program << ": cannot write " << name << ": " << std::strerror(errno) << "\n";
-            return kInputErrorStatus;
-        }
-    }
-    int status = 0;
-    {
-        CFdOutputBuffer buffer(fd);
-        std::ostream out(&buffer);
-        status = RunFindLines(options, out, std::cerr);
-        out.flush();
-        if (buffer.Error() != 0) {
-            std::cerr << options.program << ": cannot write " << name << ": " << std::strerror(buffer.Error()) << "\n";
-            status = kInputErrorStatus;
-        }
-    }
-    if (fd != STDOUT_FILENO)
-        ::close(fd);
-    return status;
+    const OutputRun run = [&](std::ostream& out) { return RunFindLines(options, out, std::cerr); };
+    if (options.outputFile.empty())
+        return RunIntoDescriptor(options.program, STDOUT_FILENO, "standard output", run);
+    return RunIntoOutputFile(options.program, options.outputFile, run);
 }
 
 } // namespace quorvel::cli

@@ -144,4 +144,9 @@ bool ReadRtWindow(const std::string& text, double& fromSeconds, double& toSecond
     return fromSeconds <= toSeconds;
 }
 
+std::string ApplySpectrumChoice(const CLI::App& app, const MeasuredWords& words, MeasuredOptions& options)
+{
+    return ApplyChoice(app, words, options);
+}
+
 } // namespace quorvel::cli

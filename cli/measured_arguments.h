@@ -64,6 +64,10 @@ bool MeasuredAsked(const CLI::App& app);
 std::string ApplyMeasuredWords(const CLI::App& app, const MeasuredWords& words, const std::string& format,
                                std::optional<MeasuredOptions>& measured);
 
+// Reads the one spectrum choice of the line (--scan, --index, --id, --rt,
+// --best-scan) into options; the usage error, or empty.
+std::string ApplySpectrumChoice(const CLI::App& app, const MeasuredWords& words, MeasuredOptions& options);
+
 // "1500-1600", "1500:1600", "25-26min", "90:120s" -> seconds; false for any other
 // text or a window whose end comes before its start.
 bool ReadRtWindow(const std::string& text, double& fromSeconds, double& toSeconds);

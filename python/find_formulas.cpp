@@ -5,9 +5,17 @@
 #include "chem/finder_error.h"
 #include "chem/finder_target.h"
 #include "chem/formula_finder.h"
+#include "python/interpreter_exit.h"
+#include "scoring/candidate_ranking.h"
+#include "spectra/peak_list.h"
+
+#include <pybind11/stl.h>
 
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace py = pybind11;
@@ -15,11 +23,6 @@ namespace py = pybind11;
 namespace quorvel::python {
 
 namespace {
-
-// What one search found, as Python sees it.
-struct FormulaCandidates {
-    FinderResult result;
-};
 
 [[noreturn]] void WrongType(const char* name, const char* wanted, const py::handle& value)
 {
@@ -53,6 +56,39 @@ std::string Text(const char* name, const py::handle& value)
     if (!PyUnicode_Check(value.ptr()))
         WrongType(name, "a str", value);
     return value.cast<std::string>();
+}
+
+// What one search found, as Python sees it; with a spectrum ranked by score.
+struct FormulaCandidates {
+    FinderResult result;
+    bool scored = false;
+    std::size_t dropped = 0; // by the pattern filter
+};
+
+// A quorvel.Spectrum's sticks, as the matching reads them: a profile centroided.
+spectra::PeakList SticksOf(const py::handle& spectrum)
+{
+    // By its type's name: importing the module here could wait on the import lock of a thread.
+    const py::handle type = reinterpret_cast<PyObject*>(Py_TYPE(spectrum.ptr()));
+    if (py::str(type.attr("__name__")).cast<std::string>() != "Spectrum" ||
+        py::str(type.attr("__module__")).cast<std::string>() != "quorvel")
+        WrongType("spectrum", "a quorvel.Spectrum (from read_spectrum)", spectrum);
+    const auto mz = spectrum.attr("mz").cast<std::vector<double>>();
+    const auto intensity = spectrum.attr("intensity").cast<std::vector<double>>();
+    return spectrum.attr("mode").cast<std::string>() == "profile" ? spectra::CentroidProfile(mz, intensity)
+                                                                  : spectra::SortedPeaks(mz, intensity);
+}
+
+// The pattern filter in percentage points: None, or a number from 0 up.
+std::optional<double> PatternFilter(const py::handle& value)
+{
+    if (value.is_none())
+        return std::nullopt;
+    const double points = Number("pattern_filter", value);
+    if (!(points >= 0) || !std::isfinite(points))
+        throw py::value_error("pattern_filter: percentage points from 0 up, not " +
+                              py::repr(value).cast<std::string>());
+    return points;
 }
 
 // A str of comma-separated keys, or a list of keys: "senior,rdbe", ["senior", "rdbe"].
@@ -133,9 +169,11 @@ FinderRequest ReadRequest(const py::handle& mz, const py::handle& charge, const 
     return request;
 }
 
-// Searches without the GIL; a search on the main thread takes it back every
-// 20 ms to let Python run its signal handlers, and ends when one raises (Ctrl-C).
-FinderResult SearchReleased(const FinderRequest& request)
+// Searches, and with sticks ranks, without the GIL; a search on the main
+// thread takes it back every 20 ms to let Python run its signal handlers, and
+// ends when one raises (Ctrl-C). Every run ends once the interpreter exits.
+FormulaCandidates SearchReleased(const FinderRequest& request, const std::optional<spectra::PeakList>& sticks,
+                                 std::optional<double> patternFilter)
 {
     const bool onMainThread =
         PyThread_get_thread_ident() ==
@@ -143,9 +181,11 @@ FinderResult SearchReleased(const FinderRequest& request)
     PyThreadState* state = PyEval_SaveThread();
     bool interrupted = false;
     auto lastPoll = std::chrono::steady_clock::now();
-    const auto cancelled = [&] {
-        if (interrupted || !onMainThread)
-            return interrupted;
+    const std::function<bool()> cancelled = [&] {
+        if (interrupted || InterpreterExiting())
+            return true;
+        if (!onMainThread)
+            return false;
         const auto now = std::chrono::steady_clock::now();
         if (now - lastPoll < std::chrono::milliseconds(20))
             return false;
@@ -155,20 +195,32 @@ FinderResult SearchReleased(const FinderRequest& request)
         state = PyEval_SaveThread();
         return interrupted;
     };
-    FinderResult result;
+    FormulaCandidates found;
     try {
-        result = FindFormulas(request, cancelled);
+        found.result = FindFormulas(request, cancelled);
+        if (sticks && !interrupted) {
+            PatternRanking ranking;
+            ranking.tolerance = MatchToleranceOf(request);
+            ranking.maxDeviation = patternFilter;
+            RankedCandidates ranked =
+                RankByPattern(request, std::move(found.result.candidates), *sticks, ranking, cancelled);
+            found.result.candidates = std::move(ranked.candidates);
+            found.scored = true;
+            found.dropped = ranked.dropped;
+            if (ranked.cancelled)
+                found.result.stop = SearchStop::kCancelled;
+        }
     } catch (const FinderError& e) {
-        PyEval_RestoreThread(state);
+        RestoreThreadUnlessExiting(state);
         throw py::value_error(std::string("find_formulas: ") + e.what());
     } catch (...) {
-        PyEval_RestoreThread(state);
+        RestoreThreadUnlessExiting(state);
         throw;
     }
-    PyEval_RestoreThread(state);
+    RestoreThreadUnlessExiting(state);
     if (interrupted)
         throw py::error_already_set();
-    return result;
+    return found;
 }
 
 py::list Candidates(const FormulaCandidates& found)
@@ -180,8 +232,12 @@ py::list Candidates(const FormulaCandidates& found)
             if ((c.passed & RuleBit(info.rule)) != 0)
                 rules.append(info.key);
         }
-        list.append(
-            py::make_tuple(c.formula, c.neutralMass, c.mz, c.errorPpm, c.errorMilliDalton, c.rdbe, py::tuple(rules)));
+        py::tuple row =
+            py::make_tuple(c.formula, c.neutralMass, c.mz, c.errorPpm, c.errorMilliDalton, c.rdbe, py::tuple(rules));
+        if (found.scored)
+            row =
+                py::reinterpret_steal<py::tuple>(PySequence_Concat(row.ptr(), py::make_tuple(c.score, c.cosine).ptr()));
+        list.append(row);
     }
     return list;
 }
@@ -204,19 +260,21 @@ const char* StopName(SearchStop stop)
 py::object ToPandas(const FormulaCandidates& found)
 {
     py::dict columns;
-    const char* names[] = {"formula", "neutral_mass", "mz", "error_ppm", "error_mda", "rdbe", "rules"};
-    for (const char* name : names)
-        columns[name] = py::list();
+    const char* names[] = {"formula", "neutral_mass", "mz",    "error_ppm", "error_mda",
+                           "rdbe",    "rules",        "score", "cosine"};
+    const std::size_t count = found.scored ? 9 : 7;
+    for (std::size_t i = 0; i < count; ++i)
+        columns[names[i]] = py::list();
     for (const py::handle row : Candidates(found)) {
         const auto tuple = py::reinterpret_borrow<py::tuple>(row);
-        for (std::size_t i = 0; i < 7; ++i)
+        for (std::size_t i = 0; i < count; ++i)
             py::list(columns[names[i]]).append(i == 6 ? py::str(",").attr("join")(tuple[i]) : tuple[i]);
     }
     return py::module_::import("pandas").attr("DataFrame")(columns);
 }
 
 const char* kFindDoc =
-    R"(find_formulas(mz, *, charge=1, adduct=None, tolerance_ppm=5, tolerance_mda=None, elements="C H N O P S", rules="all", max_candidates=10000)
+    R"(find_formulas(mz, *, charge=1, adduct=None, tolerance_ppm=5, tolerance_mda=None, elements="C H N O P S", rules="all", max_candidates=10000, spectrum=None, pattern_filter=None)
 --
 
 The neutral formulas M whose ion lies within the tolerance of the measured
@@ -225,7 +283,10 @@ adduct (H+, NH4+, Na+, K+, -H, Cl-, or "none" for the molecular ion; None: H+,
 or -H when negative), tolerance_ppm, or tolerance_mda when given, element
 ranges ("C0-100 H0-200 N0-10"), rules (a comma list or a list of rule keys:
 counts, senior, rdbe, rdbe-integer, nitrogen, ratios; "all" or "none") and the
-most candidates listed. The search releases the GIL; Ctrl-C stops it with
+most candidates listed. With a spectrum (read_spectrum) each candidate's
+ion pattern is matched with it and the candidates, gaining score and cosine,
+are ranked by score; pattern_filter (percentage points) then drops those whose
+M+1 or M+2, in % of M, differ more from the measured. The search releases the GIL; Ctrl-C stops it with
 KeyboardInterrupt. A value of the wrong type raises TypeError, a wrong value
 ValueError, both naming the argument.
 
@@ -240,7 +301,8 @@ void DefineFindFormulas(py::module_& m)
 
 candidates: list of (formula, neutral_mass, mz, error_ppm, error_mda, rdbe,
 rules) by absolute ppm error, e.g. ('C8H10N4O2', 194.0803756, 195.0876520, 0.0,
-0.0, 6.0, ('counts', ...)); truncated: True when a limit cut the list; stop:
+0.0, 6.0, ('counts', ...)); with a spectrum also score and cosine, ranked by
+score; dropped: how many the pattern filter dropped; truncated: True when a limit cut the list; stop:
 'complete', 'candidate_limit', 'examined_limit' or 'cancelled'.)")
         .def_property_readonly("candidates", &Candidates, "candidates -> list[tuple]\n\nThe candidates, best first")
         .def_property_readonly(
@@ -250,11 +312,14 @@ rules) by absolute ppm error, e.g. ('C8H10N4O2', 194.0803756, 195.0876520, 0.0,
             "stop", [](const FormulaCandidates& f) { return StopName(f.result.stop); },
             "stop -> str\n\nWhy the search ended: 'complete', 'candidate_limit', ...")
         .def_property_readonly(
+            "dropped", [](const FormulaCandidates& f) { return f.dropped; },
+            "dropped -> int\n\nCandidates the pattern filter dropped")
+        .def_property_readonly(
             "neutral_mass", [](const FormulaCandidates& f) { return f.result.neutralMass; },
             "neutral_mass -> float\n\nM of the measured m/z: 194.080376 for caffeine's [M+H]+")
         .def("to_pandas", &ToPandas,
              "to_pandas() -> pandas.DataFrame\n\nColumns formula, neutral_mass, mz, error_ppm, error_mda, rdbe, "
-             "rules (a comma list)")
+             "rules (a comma list); with a spectrum score and cosine")
         .def("__len__", [](const FormulaCandidates& f) { return f.result.candidates.size(); })
         .def("__repr__", [](const FormulaCandidates& f) {
             return "<quorvel.FormulaCandidates " + std::to_string(f.result.candidates.size()) + " candidates" +
@@ -263,14 +328,21 @@ rules) by absolute ppm error, e.g. ('C8H10N4O2', 194.0803756, 195.0876520, 0.0,
     m.def(
         "find_formulas",
         [](const py::object& mz, const py::object& charge, const py::object& adduct, const py::object& ppm,
-           const py::object& mda, const py::object& elements, const py::object& rules,
-           const py::object& maxCandidates) {
+           const py::object& mda, const py::object& elements, const py::object& rules, const py::object& maxCandidates,
+           const py::object& spectrum, const py::object& patternFilter) {
             const FinderRequest request = ReadRequest(mz, charge, adduct, ppm, mda, elements, rules, maxCandidates);
-            return FormulaCandidates{SearchReleased(request)};
+            std::optional<spectra::PeakList> sticks;
+            if (!spectrum.is_none())
+                sticks = SticksOf(spectrum);
+            const std::optional<double> points = PatternFilter(patternFilter);
+            if (points && !sticks)
+                throw py::value_error("pattern_filter: compares with a spectrum: give spectrum=");
+            return SearchReleased(request, sticks, points);
         },
         py::arg("mz"), py::kw_only(), py::arg("charge") = 1, py::arg("adduct") = py::none(),
         py::arg("tolerance_ppm") = 5, py::arg("tolerance_mda") = py::none(), py::arg("elements") = "C H N O P S",
-        py::arg("rules") = "all", py::arg("max_candidates") = kDefaultMaxCandidates, kFindDoc);
+        py::arg("rules") = "all", py::arg("max_candidates") = kDefaultMaxCandidates, py::arg("spectrum") = py::none(),
+        py::arg("pattern_filter") = py::none(), kFindDoc);
 }
 
 } // namespace quorvel::python

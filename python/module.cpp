@@ -1,6 +1,7 @@
 #include "python/calculation_options.h"
 #include "python/find_formulas.h"
 #include "python/high_resolution_result.h"
+#include "python/interpreter_exit.h"
 #include "python/spectrum_binding.h"
 
 #include "chem/adduct_table.h"
@@ -33,24 +34,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Set by an atexit hook: from then on a run must not take the GIL again,
-// since a thread that does during finalization is ended mid-call.
-std::atomic<bool> g_exiting{false};
-// Runs between their last look at g_exiting and holding the GIL: the atexit
-// hook lets them have the GIL before the interpreter goes on to end threads.
-std::atomic<int> g_taking{0};
-
-// The atexit hook: no run takes the GIL from now on, and none is waiting for it.
-void StopRuns()
-{
-    g_exiting.store(true);
-    while (g_taking.load() > 0) {
-        PyThreadState* state = PyEval_SaveThread();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        PyEval_RestoreThread(state);
-    }
-}
-
 // Python runs signal handlers on its main thread only, so only a run there
 // takes the GIL to look for them: a run on another thread never waits for
 // the GIL inside the calculation, where the interpreter's exit could end it.
@@ -63,7 +46,7 @@ class SignalObserver : public CalculationObserver {
 public:
     bool Cancelled(const RunProgress& /*progress*/) override
     {
-        if (m_error != nullptr || g_exiting.load(std::memory_order_relaxed))
+        if (m_error != nullptr || InterpreterExiting())
             return true;
         if (!m_onMainThread)
             return false;
@@ -113,16 +96,7 @@ CalculationResult RunReleased(CCalculator& calculator, std::mutex* lock, const C
         PyEval_RestoreThread(observer.m_state);
         throw;
     }
-    // The interpreter is going away: taking the GIL now would end this thread
-    // in the middle of C++ frames. Wait here for the process to end instead.
-    g_taking.fetch_add(1);
-    if (g_exiting.load()) {
-        g_taking.fetch_sub(1);
-        for (;;)
-            std::this_thread::sleep_for(std::chrono::hours(1));
-    }
-    PyEval_RestoreThread(observer.m_state);
-    g_taking.fetch_sub(1);
+    RestoreThreadUnlessExiting(observer.m_state);
     if (observer.m_error != nullptr) {
         PyErr_Restore(observer.m_error, observer.m_value, observer.m_traceback);
         throw py::error_already_set();
@@ -550,8 +524,8 @@ PYBIND11_MODULE(quorvel, m)
         "quorvel.calculate('C6H6Xx', strict=True) raises FormulaError('Unknown symbol Xx')";
 
     g_mainThread = py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
-    // Runs before the interpreter ends daemon threads: see g_exiting.
-    py::module_::import("atexit").attr("register")(py::cpp_function(&StopRuns, py::name("_stop_runs")));
+    // Runs before the interpreter ends daemon threads.
+    InstallExitGuard();
 
     py::options signatures;
     signatures.disable_function_signatures();

@@ -122,7 +122,14 @@ class FormulaCandidates:
     """What find_formulas found: find_formulas(195.087652).candidates[0][0] == 'C8H10N4O2'."""
 
     @property
-    def candidates(self) -> list[tuple[str, float, float, float, float, float, tuple[str, ...]]]: ...
+    def candidates(
+        self,
+    ) -> list[
+        tuple[str, float, float, float, float, float, tuple[str, ...]]
+        | tuple[str, float, float, float, float, float, tuple[str, ...], float, float]
+    ]: ...
+    @property
+    def dropped(self) -> int: ...
     @property
     def truncated(self) -> bool: ...
     @property
@@ -142,6 +149,8 @@ def find_formulas(
     elements: str = "C H N O P S",
     rules: str | Iterable[str] = "all",
     max_candidates: int = 10000,
+    spectrum: Spectrum | None = None,
+    pattern_filter: float | None = None,
 ) -> FormulaCandidates:
     """Neutral formulas for a measured m/z: find_formulas(195.087652, tolerance_ppm=3)."""
 

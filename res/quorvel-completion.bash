@@ -12,7 +12,7 @@ _quorvel_cli()
         options+=" --picture --size --print-model --print-table"
         file_options+="|--picture|--print-model|--print-table"
     else
-        options+=" --find --adduct --tolerance --elements --rules --max"
+        options+=" --find --adduct --tolerance --elements --rules --max --pattern-filter"
         options+=" --mode --resolution --instrument --coverage --isotopes --no-electron-mass"
         options+=" --measured --scan --index --id --rt --best-scan"
         file_options+="|--measured"
@@ -35,6 +35,7 @@ _quorvel_cli()
             local formats="report model tsv json"
             [[ ${words[0]##*/} == quorvel-render ]] || formats+=" profile"
             [[ " ${words[*]} " == *" --measured "* ]] && formats="match json"
+            [[ " ${words[*]} " == *" --find "* ]] && formats="tsv json"
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return
             ;;
@@ -81,7 +82,7 @@ _quorvel_cli()
             COMPREPLY=($(compgen -W "all none counts senior rdbe rdbe-integer nitrogen ratios" -- "$cur"))
             return
             ;;
-        --other | --charge | --limit | --size | --jobs | -j | --find | --tolerance | --elements | --max | \
+        --other | --charge | --limit | --size | --jobs | -j | --find | --tolerance | --elements | --max | --pattern-filter | \
             --resolution | --coverage | --scan | --index | --id | --rt)
             return
             ;;

@@ -137,3 +137,128 @@ def test_ctrl_c_stops_a_long_search_with_keyboard_interrupt():
         pytest.fail("the search went on after SIGINT")
     assert b"KeyboardInterrupt" in err and b"finished" not in out
     assert child.returncode != 0
+
+
+# Caffeine's [M+H]+ C8H11N4O2 by a plain convolution of IUPAC isotopes, one
+# stick per nominal mass at its probability-weighted mean, then moved by
+# +0.8, -0.6, +1.0 ppm and +5, -5, -4 % as a measured spectrum's stand-in.
+ISOTOPES = {
+    "C": [(12.0, 0.9893), (13.00335483507, 0.0107)],
+    "H": [(1.00782503223, 0.999885), (2.01410177812, 0.000115)],
+    "N": [(14.00307400443, 0.99636), (15.00010889888, 0.00364)],
+    "O": [(15.99491461957, 0.99757), (16.99913175650, 0.00038), (17.99915961286, 0.00205)],
+}
+ELECTRON = 0.000548579909065
+
+
+def stand_in_sticks(counts):
+    groups = {0: (1.0, 0.0)}  # nominal offset -> (probability, probability x mass)
+    for symbol, count in counts.items():
+        light = ISOTOPES[symbol][0][0]
+        for _ in range(count):
+            grown = {}
+            for offset, (p, pm) in groups.items():
+                for mass, share in ISOTOPES[symbol]:
+                    step = offset + round(mass - light)
+                    q, qm = grown.get(step, (0.0, 0.0))
+                    grown[step] = (q + p * share, qm + (pm + p * mass) * share)
+            groups = grown
+    moves = [(0.8, 0.05), (-0.6, -0.05), (1.0, -0.04)]
+    sticks = []
+    for offset in sorted(groups)[:3]:
+        p, pm = groups[offset]
+        ppm, share = moves[offset]
+        sticks.append(((pm / p - ELECTRON) * (1 + ppm * 1e-6), p * 1e6 * (1 + share)))
+    return sticks
+
+
+@pytest.fixture
+def caffeine_spectrum(tmp_path):
+    sticks = stand_in_sticks({"C": 8, "H": 11, "N": 4, "O": 2})
+    path = tmp_path / "caffeine.txt"
+    path.write_text("".join(f"{mz:.6f}\t{intensity:.3f}\n" for mz, intensity in sticks))
+    return sticks[0][0], quorvel.read_spectrum(str(path))
+
+
+def test_a_spectrum_ranks_by_isotope_score(caffeine_spectrum):
+    mz, spectrum = caffeine_spectrum
+    plain = quorvel.find_formulas(mz)
+    ranked = quorvel.find_formulas(mz, spectrum=spectrum)
+    assert len(plain.candidates[0]) == 7 and len(ranked.candidates[0]) == 9
+    assert sorted(c[0] for c in ranked.candidates) == sorted(c[0] for c in plain.candidates)
+    assert len(ranked.candidates) > 1
+    assert ranked.candidates[0][0] == "C8H10N4O2"
+    scores = [c[7] for c in ranked.candidates]
+    assert scores == sorted(scores, reverse=True) and scores[0] > scores[1]
+    assert ranked.candidates[0][8] > 0.99  # cosine
+    assert ranked.dropped == 0
+
+
+def test_the_pattern_filter_drops_a_disagreeing_m2(caffeine_spectrum):
+    # C8H18OS2's two S give an M+2 near 9 % of M against caffeine's 0.6 %.
+    mz, spectrum = caffeine_spectrum
+    kept = quorvel.find_formulas(mz, spectrum=spectrum, pattern_filter=3)
+    formulas = [c[0] for c in kept.candidates]
+    assert "C8H10N4O2" in formulas and "C8H18OS2" not in formulas
+    assert kept.dropped >= 1
+    assert "C8H18OS2" in [c[0] for c in quorvel.find_formulas(mz, spectrum=spectrum).candidates]
+
+
+def test_scored_to_pandas_has_score_columns(caffeine_spectrum):
+    pytest.importorskip("pandas")
+    mz, spectrum = caffeine_spectrum
+    frame = quorvel.find_formulas(mz, spectrum=spectrum).to_pandas()
+    assert list(frame.columns)[-2:] == ["score", "cosine"]
+    assert frame.formula[0] == "C8H10N4O2"
+
+
+@pytest.mark.parametrize("options, error, named", [
+    ({"spectrum": [(195.0877, 100.0)]}, TypeError, "spectrum"),
+    ({"pattern_filter": 3}, ValueError, "pattern_filter"),
+    ({"pattern_filter": "3"}, TypeError, "pattern_filter"),
+])
+def test_bad_spectrum_arguments_raise_naming_them(options, error, named):
+    with pytest.raises(error, match=named):
+        quorvel.find_formulas(195.0877, **options)
+
+
+def test_negative_pattern_filter_is_refused(caffeine_spectrum):
+    mz, spectrum = caffeine_spectrum
+    with pytest.raises(ValueError, match="pattern_filter"):
+        quorvel.find_formulas(mz, spectrum=spectrum, pattern_filter=-1)
+
+
+def test_threads_rank_as_a_serial_loop_does(caffeine_spectrum):
+    mz, spectrum = caffeine_spectrum
+    serial = [quorvel.find_formulas(mz + d, spectrum=spectrum).candidates for d in (0, 1e-4, -1e-4, 2e-4)]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        parallel = list(pool.map(lambda d: quorvel.find_formulas(mz + d, spectrum=spectrum).candidates,
+                                 (0, 1e-4, -1e-4, 2e-4)))
+    assert parallel == serial
+
+
+def test_exit_while_daemon_threads_find_formulas(caffeine_spectrum):
+    # Short searches and rankings end again and again while the interpreter
+    # exits, and a long search is still running; several tries, since each
+    # exit meets them at another moment.
+    import subprocess
+    import sys
+    mz, spectrum = caffeine_spectrum
+    # NumPy is imported first: a daemon thread importing it (Spectrum.mz) while
+    # the interpreter exits would wait for ever in Python's import machinery.
+    code = ("import threading, time, numpy, quorvel\n"
+            f"spectrum = quorvel.read_spectrum({spectrum.file!r})\n"
+            "def loop():\n"
+            "    while True:\n"
+            f"        quorvel.find_formulas({mz!r}, spectrum=spectrum, elements='C H N O P S F Cl Br Si')\n"
+            "for _ in range(4):\n"
+            "    threading.Thread(target=loop, daemon=True).start()\n"
+            "threading.Thread(target=quorvel.find_formulas, args=(1500.0,),\n"
+            "                 kwargs={'tolerance_ppm': 1000, 'rules': 'none', 'max_candidates': 10**9},\n"
+            "                 daemon=True).start()\n"
+            "time.sleep(0.3)\n")
+    for _ in range(5):
+        child = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        out, err = child.communicate(timeout=30)
+        assert child.returncode == 0, err
+        assert err == b""

@@ -62,6 +62,10 @@ expect "--format" quorvel-cli C6H6 --form
 expect "json match" quorvel-cli --measured run.mzML --format ""
 expect "--best-scan" quorvel-cli --measured run.mzML --best
 expect "" quorvel-cli --measured run.mzML --rt ""
+expect "json tsv" quorvel-cli --find 609.2807 --format ""
+expect "json tsv" quorvel-cli --find 609.2807 --measured run.mzML --format ""
+expect "" quorvel-cli --find 609.2807 --measured run.mzML --pattern-filter ""
+expect "--pattern-filter" quorvel-cli --find 609.2807 --patt
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
