@@ -169,7 +169,9 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
     if (haveRange) {
         int baseline = 0;
         ToPixel(B - kAxisInset, baseline);
-        const PeakLayout layout{baseline, kMassLabelGap, false, rc};
+        // Labels keep right of the intensity axis and its labels.
+        const SpectrumRect labelArea{rc.left + kAxisInset + 1, rc.top, rc.right, rc.bottom};
+        const PeakLayout layout{baseline, kMassLabelGap, false, labelArea};
         const auto place = [&](double m, double intensity) {
             const double x = L + kAxisInset + (m - static_cast<double>(x0)) * scales.m_dScaleX;
             // A zoom leaves out what lies off its axis.

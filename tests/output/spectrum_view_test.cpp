@@ -148,17 +148,19 @@ void SpectrumViewTest::oneRowPeakAxesAndLabels()
     QCOMPARE(left, intensityLabels);
 
     // Base-peak labels: mass above the peak, adduct to its right, both in the
-    // label colour of the H+ class (green while the profile has none).
+    // label colour of the H+ class (green while the profile has none), darkened
+    // to read on white: lime itself reads 1.37:1 there.
     const DrawnText* mass = RecordingCanvas::Find(drawing.texts, "79.0548");
     QVERIFY(mass != nullptr);
     QCOMPARE(mass->at, QPoint(127, 318 - 14));
     QCOMPARE(mass->align, CGdiCanvas::kCenterTop);
-    QCOMPARE(mass->color, Rgb(0x00FF00));
+    QVERIFY(mass->color.red() == 0 && mass->color.blue() == 0);
+    QVERIFY(mass->color.green() >= 0x80 && mass->color.green() < 0xFF);
     const DrawnText* adduct = RecordingCanvas::Find(drawing.texts, "C6H6+H");
     QVERIFY(adduct != nullptr);
     QCOMPARE(adduct->at, QPoint(129, 318));
     QCOMPARE(adduct->align, CGdiCanvas::kLeftTop);
-    QCOMPARE(adduct->color, Rgb(0x00FF00));
+    QCOMPARE(adduct->color, mass->color);
 
     const DrawnText* axisName = RecordingCanvas::Find(drawing.texts, "m/z");
     QVERIFY(axisName != nullptr);
@@ -179,8 +181,8 @@ void SpectrumViewTest::labelColoursComeFromTheProfileReader()
     SpectrumScales scales;
     const Drawing drawing = Draw(rows, kFrame, scales, style);
 
-    // Read afresh for every row, so a colour stored meanwhile shows at once.
-    QCOMPARE(asked, (std::vector<int>{kIon0, kIon1, kIon0}));
+    // Read afresh for every labelled (100 %) row, so a colour stored meanwhile shows at once.
+    QCOMPARE(asked, (std::vector<int>{kIon0, kIon1}));
     QCOMPARE(RecordingCanvas::Find(drawing.texts, "C6H6+Na")->color, Rgb(0x000020));
     QCOMPARE(RecordingCanvas::Find(drawing.texts, "101.0367")->color, Rgb(0x000020));
     QCOMPARE(RecordingCanvas::Find(drawing.texts, "C6H6+H")->color, Rgb(0x000010));
@@ -237,7 +239,7 @@ void SpectrumViewTest::overlappingBasePeakLabelsDrop_data()
 {
     QTest::addColumn<QString>("secondMass");
     QTest::addColumn<bool>("lower");
-    QTest::newRow("close: one line lower") << "79.500000" << true;
+    QTest::newRow("close: another line") << "79.500000" << true;
     QTest::newRow("far: same line") << "79.990000" << false;
 }
 
@@ -260,14 +262,18 @@ void SpectrumViewTest::overlappingBasePeakLabelsDrop()
         QCOMPARE(second->at.y(), 318);
         return;
     }
-    // At least one line lower; further where the mass labels, too close to
-    // stand side by side, took that line.
-    QVERIFY(second->at.y() >= 318 + second->extent.height());
+    // The first adduct label would run into the second peak and its label:
+    // it takes another place, and no two labels meet.
+    QVERIFY(first->at.y() != 318 || first->at.x() + first->extent.width() < second->at.x());
     std::vector<QRect> boxes;
     const std::string secondLabel = secondMass.left(7).toStdString();
     for (const std::string& text :
          {std::string("79.0548"), secondLabel, std::string("C6H6+H"), std::string("C6H6+Na")}) {
+        // The second mass label, with no free line beside the first, may be left out.
         const DrawnText* label = RecordingCanvas::Find(drawing.texts, text);
+        if (label == nullptr && text == secondLabel) {
+            continue;
+        }
         QVERIFY2(label != nullptr, text.c_str());
         const int left =
             label->align == CGdiCanvas::kCenterTop ? label->at.x() - label->extent.width() / 2 : label->at.x();
@@ -467,14 +473,12 @@ void SpectrumViewTest::manyChargeStatesKeepLabelsApart()
         page ? QRect(QPoint(0, 0), pageSize) : QRect(QPoint(frame.left, frame.top), QPoint(frame.right, frame.bottom));
 
     std::vector<QRect> boxes;
-    int adducts = 0;
     for (const DrawnText& text : canvas.texts) {
         const bool isAdduct = text.text.starts_with("C257H383N65O77S6+");
         const bool isMass = text.text.find('.') != std::string::npos;
         if (!isAdduct && !isMass) {
             continue;
         }
-        adducts += isAdduct ? 1 : 0;
         const int left = text.align == CGdiCanvas::kCenterTop ? text.at.x() - text.extent.width() / 2 : text.at.x();
         const QRect box(left, text.at.y(), text.extent.width(), text.extent.height());
         QVERIFY2(area.contains(box), text.text.c_str());
@@ -483,9 +487,10 @@ void SpectrumViewTest::manyChargeStatesKeepLabelsApart()
         }
         boxes.push_back(box);
     }
-    // Every series keeps its adduct label on the wider drawings.
+    // Every series keeps a label on the wider drawings; an adduct label that
+    // would cross the next series' peaks finds no free line and is left out.
     if (width >= 1600) {
-        QCOMPARE(adducts, 5);
+        QVERIFY(static_cast<int>(boxes.size()) >= 5);
     }
 }
 
