@@ -291,11 +291,15 @@ void SpectrumViewTest::largeRangesThinTheMassTicks_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("ticks");
     QTest::addColumn<int>("every");
-    QTest::newRow("N = 100: every k") << 100 << 100 << 1;
-    QTest::newRow("N = 101: even k") << 101 << 51 << 2;
-    QTest::newRow("N = 200: even k") << 200 << 100 << 2;
-    QTest::newRow("N = 201: every tenth k") << 201 << 21 << 10;
-    QTest::newRow("N = 206: every tenth k") << 206 << 21 << 10;
+    QTest::addColumn<int>("labelled"); // tick labels drawn where every == 10
+    QTest::newRow("N = 100: every k") << 100 << 100 << 1 << 0;
+    QTest::newRow("N = 101: even k") << 101 << 51 << 2 << 0;
+    QTest::newRow("N = 200: even k") << 200 << 100 << 2 << 0;
+    // The last tick at 27 + 200 x 9.80 = 1987: its label would run into "m/z"
+    // (centred at R - "dd", from about 1971).
+    QTest::newRow("N = 201: every tenth k") << 201 << 21 << 10 << 20;
+    // The last at 27 + 200 x 9.56 = 1939: its label ends well before "m/z".
+    QTest::newRow("N = 206: every tenth k") << 206 << 21 << 10 << 21;
 }
 
 void SpectrumViewTest::largeRangesThinTheMassTicks()
@@ -303,6 +307,7 @@ void SpectrumViewTest::largeRangesThinTheMassTicks()
     QFETCH(int, count);
     QFETCH(int, ticks);
     QFETCH(int, every);
+    QFETCH(int, labelled);
     SpectrumScales scales;
     const Drawing drawing = Draw(RangeRows(count), kWideFrame, scales);
     const std::vector<DrawnLine> drawn = MassTicks(drawing, kWideFrame);
@@ -314,7 +319,7 @@ void SpectrumViewTest::largeRangesThinTheMassTicks()
     if (every == 10) {
         // Counted from x0 = 252: the labels 252, 262, 272, ...
         std::vector<std::string> expected;
-        for (int i = 0; i < ticks; ++i) {
+        for (int i = 0; i < labelled; ++i) {
             expected.push_back(std::to_string(252 + 10 * i));
         }
         QCOMPARE(RecordingCanvas::TextsAt(drawing.texts, 600 - 17), expected);
@@ -330,27 +335,27 @@ void SpectrumViewTest::tickLabelsKeepTheirDistance_data()
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("labels"); // text@x
+    // A label keeps 4 pixels left of "m/z" (centred at R less the width of "dd", from
+    // about 571): 304@547 (to 560) stands, 306@576 and 308@559 (to 572) do not.
     // 9.5 pixels a step: 26 + 4 needs four steps (38), three (28.5) are too few.
     QTest::newRow("N = 60, three digits: every fourth tick")
-        << 253 << 60
-        << QStringList{"252@27",  "256@65",  "260@103", "264@141", "268@179", "272@217", "276@255", "280@293",
-                       "284@331", "288@369", "292@407", "296@445", "300@483", "304@521", "308@559"};
+        << 253 << 60 << QStringList{"252@27",  "256@65",  "260@103", "264@141", "268@179", "272@217", "276@255",
+                                    "280@293", "284@331", "288@369", "292@407", "296@445", "300@483", "304@521"};
     // 10.18 pixels a step: three steps (30.5) are just more than 26 + 4.
     QTest::newRow("N = 56, three digits: every third tick")
-        << 253 << 56 << QStringList{"252@27",  "255@57",  "258@88",  "261@118", "264@149", "267@179", "270@210",
-                                    "273@240", "276@271", "279@301", "282@332", "285@362", "288@393", "291@423",
-                                    "294@454", "297@485", "300@515", "303@546", "306@576"};
+        << 253 << 56 << QStringList{"252@27",  "255@57",  "258@88",  "261@118", "264@149", "267@179",
+                                    "270@210", "273@240", "276@271", "279@301", "282@332", "285@362",
+                                    "288@393", "291@423", "294@454", "297@485", "300@515", "303@546"};
     // Exactly 10 pixels a step: three steps are 26 + 4, not more.
     QTest::newRow("N = 57, three digits: every fourth tick")
-        << 253 << 57
-        << QStringList{"252@27",  "256@67",  "260@107", "264@147", "268@187", "272@227", "276@267", "280@307",
-                       "284@347", "288@387", "292@427", "296@467", "300@507", "304@547", "308@587"};
+        << 253 << 57 << QStringList{"252@27",  "256@67",  "260@107", "264@147", "268@187", "272@227", "276@267",
+                                    "280@307", "284@347", "288@387", "292@427", "296@467", "300@507", "304@547"};
     // Two digits need 18 + 4 (three steps, 28.5), the first three-digit label
     // 26 + 4 from the last two-digit one (four steps, 38).
     QTest::newRow("N = 60, two then three digits")
         << 90 << 60
         << QStringList{"89@27",   "92@55",   "95@84",   "98@112",  "102@150", "106@188", "110@226", "114@264",
-                       "118@302", "122@340", "126@378", "130@416", "134@454", "138@492", "142@530", "146@568"};
+                       "118@302", "122@340", "126@378", "130@416", "134@454", "138@492", "142@530"};
 }
 
 void SpectrumViewTest::tickLabelsKeepTheirDistance()
