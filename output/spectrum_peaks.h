@@ -108,11 +108,11 @@ inline QRect PeakBand(int x, int top, int baseline, int penWidth)
                  QPoint(x - width / 2 + width - 1, std::max(top, baseline)));
 }
 
-// One line per row in its class's pen; then the mass and adduct labels of
-// every 100 % peak, in row order (the adduct label right of its peak, else
-// left of it), each placed by LabelPlaces clear of every
-// line and of the labels before it, in the class's label colour in a shade
-// that reads on the background. Labels are kept inside layout.labelArea and
+// One line per row in its class's pen; then the mass labels of every 100 %
+// peak in row order, then their adduct labels (right of the peak, else left
+// of it), each placed by LabelPlaces clear of every line and of the labels
+// before it, in the class's label colour in a shade that reads on the
+// background. Labels are kept inside layout.labelArea and
 // above the baseline. place(m, intensity) gives a row's position; Coord is
 // the type the device's rules compute it in (the screen double, the page
 // float). A row placed at a value that is not finite is left out. What was
@@ -142,12 +142,13 @@ void DrawPeaks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumStyle
     }
     LabelPlaces places(layout.labelArea, layout.baseline, bands);
     const int penWidth = std::max(style.lineThickness, 1);
+    // Every mass label first, then the adduct labels: a long adduct label
+    // never takes the line a base peak's mass needs.
     for (const DrawnPeak& peak : drawn) {
         if (rows.Intensity(peak.row) != 100.0) {
             continue;
         }
-        const std::string& adduct = rows.ItemText(peak.row, 0);
-        canvas.SetTextColor(ToQColor(style.LabelTextColor(IonClassOf(adduct))));
+        canvas.SetTextColor(ToQColor(style.LabelTextColor(IonClassOf(rows.ItemText(peak.row, 0)))));
         const std::string mass = FormatFixed(rows.Mz(peak.row), 4, 4);
         const QSize massExtent = canvas.GetTextExtent(mass);
         // Centred at x as the canvas centres it.
@@ -157,8 +158,15 @@ void DrawPeaks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumStyle
             canvas.SetTextAlign(CGdiCanvas::kCenterTop);
             canvas.TextOut(massBox.left() + massExtent.width() / 2, massBox.top(), mass);
         }
+    }
+    canvas.SetTextAlign(CGdiCanvas::kLeftTop);
+    for (const DrawnPeak& peak : drawn) {
+        if (rows.Intensity(peak.row) != 100.0) {
+            continue;
+        }
+        const std::string& adduct = rows.ItemText(peak.row, 0);
+        canvas.SetTextColor(ToQColor(style.LabelTextColor(IonClassOf(adduct))));
         const QSize extent = canvas.GetTextExtent(adduct);
-        canvas.SetTextAlign(CGdiCanvas::kLeftTop);
         const int bandRight = peak.x - penWidth / 2 + penWidth - 1;
         const int besideLine = bandRight + static_cast<int>(kAdductLabelOffset);
         QRect adductBox(besideLine, peak.top, std::max(extent.width(), 1), extent.height());
@@ -168,8 +176,8 @@ void DrawPeaks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumStyle
         if (places.Place(adductBox) || places.Place(adductBox = leftBox)) {
             canvas.TextOut(adductBox.left(), adductBox.top(), adduct);
         }
-        canvas.SetTextAlign(CGdiCanvas::kCenterTop);
     }
+    canvas.SetTextAlign(CGdiCanvas::kCenterTop);
     if (layout.record != nullptr) {
         layout.record->peaks.insert(layout.record->peaks.end(), bands.begin(), bands.end());
         layout.record->labels.insert(layout.record->labels.end(), places.Taken().begin(), places.Taken().end());

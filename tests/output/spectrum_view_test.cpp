@@ -181,8 +181,9 @@ void SpectrumViewTest::labelColoursComeFromTheProfileReader()
     SpectrumScales scales;
     const Drawing drawing = Draw(rows, kFrame, scales, style);
 
-    // Read afresh for every labelled (100 %) row, so a colour stored meanwhile shows at once.
-    QCOMPARE(asked, (std::vector<int>{kIon0, kIon1}));
+    // Read afresh for every label of a 100 % row (the mass labels, then the
+    // adduct labels), so a colour stored meanwhile shows at once.
+    QCOMPARE(asked, (std::vector<int>{kIon0, kIon1, kIon0, kIon1}));
     QCOMPARE(RecordingCanvas::Find(drawing.texts, "C6H6+Na")->color, Rgb(0x000020));
     QCOMPARE(RecordingCanvas::Find(drawing.texts, "101.0367")->color, Rgb(0x000020));
     QCOMPARE(RecordingCanvas::Find(drawing.texts, "C6H6+H")->color, Rgb(0x000010));
