@@ -49,6 +49,7 @@ quorvel::SpectrumStyle CModelDlg::SpectrumStyleNow() const
     style.fontColor = m_crFontColor;
     style.penColors = ionPenColors;
     style.lineThickness = m_nLineThickness;
+    style.background = quorvel::ToColorRef(palette().color(QPalette::Window));
     style.labelColor = [this](int ion) {
         return static_cast<quorvel::ColorRef>(GetProfileInt(settings::kSection, quorvel::IonProfileName(ion),
                                                             static_cast<int>(quorvel::IonLabelDefault(ion))));
@@ -115,8 +116,8 @@ std::optional<CModelDlg::SpectrumPicture> CModelDlg::PictureNow() const
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!shown)
         return std::nullopt;
-    const quorvel::ModelDrawing drawing{&Rows(), Model().m_strTypedFormula, ShownFormula(), SpectrumStyleNow(),
-                                        m_rcSpectrum.left};
+    const quorvel::ModelDrawing drawing{
+        &Rows(), Model().m_strTypedFormula, ShownFormula(), SpectrumStyleNow(), m_rcSpectrum.left, Rows().IsRescaled()};
     // The picture's scales are its own: the wheel keeps working on the screen's.
     quorvel::SpectrumScales pictureScales;
     const int dpiY = qRound(shown->logicalDotsPerInchY());
@@ -136,8 +137,8 @@ void CModelDlg::OnPrintModel()
 {
     const quorvel::DialogRunner runner = Runner();
     QPrinter printer(QPrinter::HighResolution);
-    const quorvel::ModelDrawing drawing{&Rows(), Model().m_strTypedFormula, ShownFormula(), SpectrumStyleNow(),
-                                        m_rcSpectrum.left};
+    const quorvel::ModelDrawing drawing{
+        &Rows(), Model().m_strTypedFormula, ShownFormula(), SpectrumStyleNow(), m_rcSpectrum.left, Rows().IsRescaled()};
     quorvel::SpectrumScales pageScales; // the page's own; the wheel keeps the screen's
     quorvel::PrintModel(printer, this, drawing, pageScales, [&runner](QPrinter& p, QWidget* owner) {
         return quorvel::RunModelPrintDialog(p, owner, runner);

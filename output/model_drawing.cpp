@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -18,14 +20,6 @@ int Trunc(double value)
     int pixel = 0;
     ToPixel(value, pixel);
     return pixel;
-}
-
-// A text centred at x, moved inward where it would pass an edge of the page:
-// letters as wide as on screen can be wider than the margins.
-void CentredOnPage(CGdiCanvas& canvas, int x, int y, const std::string& text, int pageWidth)
-{
-    const int half = canvas.GetTextExtent(text).width() / 2;
-    canvas.TextOut(std::max(std::min(x, pageWidth - half), half), y, text);
 }
 
 } // namespace
@@ -54,16 +48,17 @@ QFont CreatePrintFont(const LogFont& logFont, int dpiY)
     return CreateFontIndirect(description);
 }
 
-void DrawModel(QPainter& painter, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales)
+void DrawModel(QPainter& painter, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales,
+               DrawingLayout* record)
 {
     CGdiCanvas canvas(painter);
-    DrawModel(canvas, page, dpiY, model, scales);
+    DrawModel(canvas, page, dpiY, model, scales, record);
 }
 
 namespace {
 
 // Where the parts of a page go, in device pixels, from the sizes of its two
-// fonts: the title font's "dddd" and the label font's "dd".
+// fonts: the title font's "dddd" and the label font's "dd" and "100".
 struct PageLayout {
     int width = 0;
     int height = 0;
@@ -71,47 +66,78 @@ struct PageLayout {
     int titleLine = 0;   // and high
     int tick = 0;        // the label font's "dd" wide
     int labelHeight = 0; // and high
+    int labelWidth = 0;  // the widest intensity label, "100"
 
     // The m/z labels' line, the axes' crossing and the height of intensity 100.
     int Base() const { return height - 2 * titleLine; }
-    int OriginX() const { return margin + tick; }
+    // Intensity labels end here, a tick's length left of the axis.
+    int LabelRight() const { return margin / 2 + labelWidth; }
+    int OriginX() const { return std::max(margin + tick, LabelRight() + tick); }
     int OriginY() const { return Base() - labelHeight; }
+    int AxisEnd() const { return width - margin - tick; }
+    // Peaks start half a tick right of the axis, so none stands on or left of it.
+    int PeakLeft() const { return OriginX() + tick / 2; }
     int PlotHeight() const { return Base() - 2 * labelHeight - 3 * titleLine; }
 };
 
-// Both axes, the intensity ticks every 5 % and their labels every 10 %.
-void DrawIntensityAxis(CGdiCanvas& canvas, const PageLayout& page)
+// A text at (x, y) as align places it, drawn unless its box leaves the page
+// or covers a box in placed (grown by pad pixels either side); a drawn box
+// joins placed.
+bool PlaceText(CGdiCanvas& canvas, const PageLayout& page, int x, int y, const std::string& text,
+               std::vector<QRect>& placed, CGdiCanvas::TextAlign align = CGdiCanvas::kLeftTop, int pad = 0)
+{
+    const QSize extent = canvas.GetTextExtent(text);
+    const int left = align == CGdiCanvas::kCenterTop ? x - extent.width() / 2 : x;
+    const QRect box(left, y, std::max(extent.width(), 1), extent.height());
+    const bool inside = box.left() >= 0 && box.top() >= 0 && box.right() < page.width && box.bottom() < page.height;
+    const QRect grown = box.adjusted(-pad, 0, pad, 0);
+    if (!inside || std::any_of(placed.begin(), placed.end(), [&](const QRect& r) { return r.intersects(grown); })) {
+        return false;
+    }
+    const CGdiCanvas::TextAlign before = canvas.Align();
+    canvas.SetTextAlign(align);
+    canvas.TextOut(x, y, text);
+    canvas.SetTextAlign(before);
+    placed.push_back(box);
+    return true;
+}
+
+// Both axes, the intensity ticks every 5 % and their labels every 10 %,
+// ending a gap left of the ticks.
+void DrawIntensityAxis(CGdiCanvas& canvas, const PageLayout& page, std::vector<QRect>& placed)
 {
     const int x0 = page.OriginX();
     const int y0 = page.OriginY();
     canvas.MoveTo(x0, y0);
     canvas.LineTo(x0, 3 * page.titleLine + page.labelHeight);
     canvas.MoveTo(x0, y0);
-    canvas.LineTo(page.width - page.margin - page.tick, y0);
+    canvas.LineTo(page.AxisEnd(), y0);
 
     const float step = static_cast<float>(page.PlotHeight() / 10);
+    const int longTickEnd = page.LabelRight() + page.tick / 4;
     for (int j = 0; j <= 10; ++j) {
         const int y = Trunc(static_cast<float>(y0) - static_cast<float>(j) * step);
         canvas.MoveTo(x0, y);
-        canvas.LineTo(page.margin + 5, y);
-        CentredOnPage(canvas, page.margin - page.tick,
-                      Trunc(static_cast<float>(y0 - page.labelHeight / 2) - static_cast<float>(j) * step),
-                      ItoA(10 * std::int64_t{j}), page.width);
+        canvas.LineTo(longTickEnd, y);
+        const std::string label = ItoA(10 * std::int64_t{j});
+        PlaceText(canvas, page, page.LabelRight() - canvas.GetTextExtent(label).width(), y - page.labelHeight / 2,
+                  label, placed);
     }
     for (int j = 1; j <= 20; ++j) {
         const int y = Trunc(static_cast<float>(y0) - static_cast<float>(j) * step * 0.5f);
         canvas.MoveTo(x0, y);
-        canvas.LineTo(page.margin + page.tick / 2, y);
+        canvas.LineTo(x0 - page.tick / 2, y);
     }
 }
 
 // The whole-number m/z ticks from x0 + 1 on, thinned out on wide ranges, each
-// labelled where its label clears the one before.
-void DrawMassTicks(CGdiCanvas& canvas, const PageLayout& page, std::int64_t x0, int count, double scaleX, int left)
+// labelled where its label stays on the page and clears the labels placed
+// before ("m/z", the intensity labels, the previous tick's) by 4 pixels.
+void DrawMassTicks(CGdiCanvas& canvas, const PageLayout& page, std::int64_t x0, int count, double scaleX, int left,
+                   std::vector<QRect>& placed)
 {
     const int base = page.Base();
     const int h = page.labelHeight;
-    float labelEnd = 0.0f;
     for (int k = 0; k < count; ++k) {
         const std::int64_t v = x0 + k;
         if ((count > 20 && v % 2 != 0) || (count > 100 && v % 10 != 0) || (count > 200 && v % 20 != 0)) {
@@ -121,22 +147,36 @@ void DrawMassTicks(CGdiCanvas& canvas, const PageLayout& page, std::int64_t x0, 
         canvas.MoveTo(Trunc(x), base - h);
         canvas.LineTo(Trunc(x), base - h / 2);
         const std::string label = FormatFixed(static_cast<double>(v), 0);
-        const QSize extent = canvas.GetTextExtent(label);
-        if (static_cast<float>(extent.width()) + labelEnd < x) {
-            CentredOnPage(canvas, Trunc(x), base - extent.height() / 2, label, page.width);
-            labelEnd = x + 4;
-        }
+        PlaceText(canvas, page, Trunc(x), base - canvas.GetTextExtent(label).height() / 2, label, placed,
+                  CGdiCanvas::kCenterTop, 4);
+    }
+}
+
+// "Intensities rescaled" in the title font at the page's top right, while the
+// wheel has rescaled any intensity.
+void DrawRescaledNote(CGdiCanvas& canvas, const PageLayout& page, DrawingLayout& layout)
+{
+    const std::string note = "Intensities rescaled with the mouse wheel";
+    const int x = std::max(page.width - page.margin - canvas.GetTextExtent(note).width(), 0);
+    std::vector<QRect> placed;
+    if (PlaceText(canvas, page, x, 0, note, placed)) {
+        layout.labels.push_back(placed.front());
     }
 }
 
 } // namespace
 
-void DrawModel(CGdiCanvas& canvas, QSize size, int dpiY, const ModelDrawing& model, SpectrumScales& scales)
+void DrawModel(CGdiCanvas& canvas, QSize size, int dpiY, const ModelDrawing& model, SpectrumScales& scales,
+               DrawingLayout* record)
 {
+    DrawingLayout layout;
     PageLayout page{size.width(), size.height()};
+    layout.area = QRect(0, 0, page.width, page.height);
     // Pens are as wide on the page as on the screen.
     SpectrumStyle style = model.style;
     style.lineThickness = DevicePenWidth(model.style.lineThickness, dpiY, PrimaryScreenDpiY());
+    // Pages and pictures are white.
+    style.background = 0xFFFFFF;
 
     canvas.SelectFont(DefaultDeviceFont(dpiY));
     canvas.SetTextColor(Qt::black);
@@ -145,6 +185,9 @@ void DrawModel(CGdiCanvas& canvas, QSize size, int dpiY, const ModelDrawing& mod
     page.margin = dddd.width();
     page.titleLine = dddd.height();
     if (model.rows == nullptr || model.rows->GetItemCount() == 0) {
+        if (record != nullptr) {
+            *record = layout;
+        }
         return;
     }
     const CResultTable& rows = *model.rows;
@@ -156,41 +199,53 @@ void DrawModel(CGdiCanvas& canvas, QSize size, int dpiY, const ModelDrawing& mod
 
     canvas.TextOut(2 * page.margin, page.titleLine, "Quorvel Isotope Model for : " + model.typedFormula);
     canvas.TextOut(3 * page.margin, 2 * page.titleLine, "Formula : " + model.formula);
+    if (model.rescaled) {
+        DrawRescaledNote(canvas, page, layout);
+    }
 
     canvas.SelectFont(CreatePrintFont(style.logFont, dpiY));
     canvas.SetTextColor(ToQColor(style.fontColor));
-    canvas.SetTextAlign(CGdiCanvas::kCenterTop);
     const CanvasPen axisPen = MakePen(style.penColors[kIon4], style.lineThickness);
     const CanvasPen oldPen = canvas.SelectPen(axisPen);
 
     const QSize dd = canvas.GetTextExtent("dd");
     page.tick = dd.width();
     page.labelHeight = dd.height();
-    DrawIntensityAxis(canvas, page);
+    page.labelWidth = canvas.GetTextExtent("100").width();
+    DrawIntensityAxis(canvas, page, layout.tickLabels);
+    layout.intensityAxis = QLine(page.OriginX(), page.OriginY(), page.OriginX(), 3 * page.titleLine + page.labelHeight);
+    layout.massAxis = QLine(page.OriginX(), page.OriginY(), page.AxisEnd(), page.OriginY());
 
     // A range past int (masses near its limits) has nothing to scale: the
     // axes stand, but no peak has a place.
     const bool haveRange = count > 0;
-    const double xs = haveRange ? static_cast<double>(page.width - 2 * page.margin - 2 * page.tick) / count : 0.0;
+    const int left = page.PeakLeft();
+    const double xs = haveRange ? static_cast<double>(page.AxisEnd() - left) / count : 0.0;
     const double ys = page.PlotHeight() * 0.01;
     scales.m_dScaleX = xs;
     scales.m_dScaleY = ys;
 
-    CentredOnPage(canvas, page.width - page.margin, page.Base(), "m/z", page.width);
+    // "m/z" centred a margin from the right edge, moved in to stay whole.
+    const int mzHalf = canvas.GetTextExtent("m/z").width() / 2;
+    PlaceText(canvas, page, std::min(page.width - page.margin, page.width - 1 - mzHalf), page.Base(), "m/z",
+              layout.tickLabels, CGdiCanvas::kCenterTop);
+    DrawMassTicks(canvas, page, x0, count, xs, left, layout.tickLabels);
 
-    const int left = model.spectrumLeft + page.margin;
-    DrawMassTicks(canvas, page, x0, count, xs, left);
-
+    canvas.SetTextAlign(CGdiCanvas::kCenterTop);
     canvas.SelectPen(MakePen(style.penColors[kIon0], style.lineThickness));
     if (haveRange) {
         const int y0 = page.OriginY();
-        const PeakLayout layout{y0, page.labelHeight, true, SpectrumRect{0, 0, page.width, page.height}};
-        DrawPeaks<float>(canvas, rows, style, layout, [&](double m, double intensity) {
+        const SpectrumRect labelArea{page.OriginX() + 1, 3 * page.titleLine, page.AxisEnd(), y0};
+        const PeakLayout peaks{y0, page.labelHeight, true, labelArea, &layout};
+        DrawPeaks<float>(canvas, rows, style, peaks, [&](double m, double intensity) {
             return PeakPlace<float>{static_cast<float>((m - static_cast<double>(x0) + 1) * xs + left),
                                     static_cast<float>(y0 - intensity * ys)};
         });
     }
     canvas.SelectPen(oldPen);
+    if (record != nullptr) {
+        *record = std::move(layout);
+    }
 }
 
 } // namespace quorvel

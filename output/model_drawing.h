@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chem/result_table.h"
+#include "output/drawing_layout.h"
 #include "output/gdi_canvas.h"
 #include "output/spectrum_style.h"
 
@@ -18,7 +19,8 @@ struct ModelDrawing {
     std::string typedFormula;           // m_strTypedFormula
     std::string formula;                // m_strFormula
     SpectrumStyle style;
-    int spectrumLeft = 0; // m_rcSpectrum left
+    int spectrumLeft = 0;  // m_rcSpectrum left; the page lays its peaks out from its own axis
+    bool rescaled = false; // the wheel has rescaled an intensity: the page says so
 };
 
 // The font the picture starts with, where a device has a default font of its
@@ -34,8 +36,13 @@ QFont CreatePrintFont(const LogFont& logFont, int dpiY);
 // device pixels at dpiY dots per inch: the two model text lines, axes and
 // scales, one line per row and the labels of 100 % peaks. Draws nothing when
 // there are no rows. Pen widths grow from the screen's resolution to dpiY.
-// Leaves the page's scales in scales.
-void DrawModel(QPainter& painter, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales);
-void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales);
+// Leaves the page's scales in scales, and where each part went in record.
+// The intensity axis stands left of every peak; labels and tick labels stay
+// whole on the page, apart, and clear of the peak lines (a label that finds
+// no free line is left out). A rescaled model says so at the top right.
+void DrawModel(QPainter& painter, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales,
+               DrawingLayout* record = nullptr);
+void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales,
+               DrawingLayout* record = nullptr);
 
 } // namespace quorvel

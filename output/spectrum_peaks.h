@@ -2,6 +2,7 @@
 
 #include "chem/number_text.h"
 #include "chem/result_table.h"
+#include "output/drawing_layout.h"
 #include "output/gdi_canvas.h"
 #include "output/spectrum_style.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -22,103 +24,163 @@ template <typename Coord> struct PeakPlace {
 
 // What differs between the screen and the page around the peaks.
 struct PeakLayout {
-    int baseline = 0;             // y of the mass axis, where every peak starts
-    int massLabelGap = 0;         // the mass label's top lies this far above the peak's top
-    bool stopAtEmptyMass = false; // the page ends its peaks at the first row without a mass
-    SpectrumRect labelArea;       // labels stay inside it, and above the baseline
+    int baseline = 0;                // y of the mass axis, where every peak starts
+    int massLabelGap = 0;            // the mass label's top lies this far above the peak's top
+    bool stopAtEmptyMass = false;    // the page ends its peaks at the first row without a mass
+    SpectrumRect labelArea;          // labels stay inside it, and above the baseline
+    DrawingLayout* record = nullptr; // receives the peak bands and the labels placed
 };
 
-// Where labels already stand, so that a new one neither covers them nor
-// leaves the drawing.
+// Where labels already stand, so that a new one neither covers them nor a
+// peak line nor leaves the drawing.
 class LabelPlaces {
 public:
-    LabelPlaces(const SpectrumRect& area, int bottom) : area(area), bottom(bottom) {}
+    // Peak bands are kept clear by one more pixel each side, room for a
+    // marked peak drawn wider.
+    LabelPlaces(const SpectrumRect& area, int bottom, std::vector<QRect> peakBands)
+        : area(area), bottom(bottom), peaks(std::move(peakBands))
+    {
+        for (QRect& band : peaks) {
+            band.adjust(-1, 0, 1, 0);
+        }
+    }
 
-    // The box moved inside the area horizontally, then down a line at a time
-    // (its own height) until it covers no label placed before; false when no
-    // such line is left above the bottom. The box found is taken.
+    // Greedy: the box moved inside the area horizontally, then to the
+    // nearest free line, trying its own line, then a line at a time up to
+    // the area's top, then down to the bottom. False (the label is left
+    // out) when no line is free. The box found is taken.
     bool Place(QRect& box)
     {
         box.moveLeft(std::max(std::min(box.left(), area.right - box.width()), area.left));
-        while (box.bottom() < bottom) {
-            const bool covers =
-                std::any_of(taken.begin(), taken.end(), [&box](const QRect& other) { return other.intersects(box); });
-            if (!covers) {
-                taken.push_back(box);
+        const int step = std::max(box.height(), 1);
+        const int start = box.top();
+        for (int top = start; top >= area.top; top -= step) {
+            if (TakeIfFree(box, top)) {
                 return true;
             }
-            box.translate(0, std::max(box.height(), 1));
+        }
+        for (int top = start + step; top + box.height() <= bottom; top += step) {
+            if (TakeIfFree(box, top)) {
+                return true;
+            }
         }
         return false;
     }
 
+    const std::vector<QRect>& Taken() const { return taken; }
+
 private:
+    bool TakeIfFree(QRect& box, int top)
+    {
+        box.moveTop(top);
+        if (box.bottom() >= bottom) {
+            return false;
+        }
+        const auto hits = [&box](const QRect& other) { return other.intersects(box); };
+        if (std::any_of(taken.begin(), taken.end(), hits) || std::any_of(peaks.begin(), peaks.end(), hits)) {
+            return false;
+        }
+        taken.push_back(box);
+        return true;
+    }
+
     SpectrumRect area;
     int bottom;
+    std::vector<QRect> peaks;
     std::vector<QRect> taken;
 };
 
 // Mass and adduct labels start this far right of the peak.
 inline constexpr double kAdductLabelOffset = 2.0;
 
-// One line per row in its class's pen, and the mass and adduct labels of
-// every 100 % peak; an adduct label that would run into the previous one
-// goes one line lower, and any label that would still cover another goes
-// down to the next free line (left out when none is left above the
-// baseline). Labels are kept inside layout.labelArea. place(m, intensity) gives a row's position; Coord is
+// A peak as drawn: its row and the pixels of its line.
+struct DrawnPeak {
+    int row = 0;
+    int x = 0;
+    int top = 0;
+};
+
+// The band a pen of this width paints for a vertical line from baseline to top.
+inline QRect PeakBand(int x, int top, int baseline, int penWidth)
+{
+    const int width = std::max(penWidth, 1);
+    return QRect(QPoint(x - width / 2, std::min(top, baseline)),
+                 QPoint(x - width / 2 + width - 1, std::max(top, baseline)));
+}
+
+// One line per row in its class's pen; then the mass labels of every 100 %
+// peak in row order, then their adduct labels (right of the peak, else left
+// of it), each placed by LabelPlaces clear of every line and of the labels
+// before it, in the class's label colour in a shade that reads on the
+// background. Labels are kept inside layout.labelArea and
+// above the baseline. place(m, intensity) gives a row's position; Coord is
 // the type the device's rules compute it in (the screen double, the page
-// float), and the labels are placed in that type too. A row placed at a
-// value that is not finite is left out.
+// float). A row placed at a value that is not finite is left out. What was
+// drawn goes to layout.record when given.
 template <typename Coord, typename Place>
 void DrawPeaks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumStyle& style, const PeakLayout& layout,
                Place place)
 {
     const int n = rows.GetItemCount();
-    int adductEnd = 0;
-    LabelPlaces places(layout.labelArea, layout.baseline);
+    std::vector<DrawnPeak> drawn;
+    std::vector<QRect> bands;
     for (int r = 0; r < n; ++r) {
         if (layout.stopAtEmptyMass && rows.ItemText(r, 1).empty()) {
             break;
         }
-        const std::string& adduct = rows.ItemText(r, 0);
-        const IonClass ion = IonClassOf(adduct);
+        const IonClass ion = IonClassOf(rows.ItemText(r, 0));
+        const PeakPlace<Coord> at = place(rows.Mz(r), rows.Intensity(r));
+        DrawnPeak peak{r};
+        if (!ToPixel(at.x, peak.x) || !ToPixel(at.top, peak.top)) {
+            continue;
+        }
         canvas.SelectPen(MakePen(style.penColors[ion], style.lineThickness));
-        canvas.SetTextColor(ToQColor(style.LabelColor(ion)));
-
-        const double m = rows.Mz(r);
-        const double intensity = rows.Intensity(r);
-        const PeakPlace<Coord> at = place(m, intensity);
-        int x = 0;
-        int top = 0;
-        if (!ToPixel(at.x, x) || !ToPixel(at.top, top)) {
+        canvas.MoveTo(peak.x, layout.baseline);
+        canvas.LineTo(peak.x, peak.top);
+        drawn.push_back(peak);
+        bands.push_back(PeakBand(peak.x, peak.top, layout.baseline, style.lineThickness));
+    }
+    LabelPlaces places(layout.labelArea, layout.baseline, bands);
+    const int penWidth = std::max(style.lineThickness, 1);
+    // Every mass label first, then the adduct labels: a long adduct label
+    // never takes the line a base peak's mass needs.
+    for (const DrawnPeak& peak : drawn) {
+        if (rows.Intensity(peak.row) != 100.0) {
             continue;
         }
-        canvas.MoveTo(x, layout.baseline);
-        canvas.LineTo(x, top);
-        if (intensity != 100.0) {
-            continue;
-        }
-        int pixel = 0;
-        ToPixel(at.top - layout.massLabelGap, pixel);
-        const std::string mass = FormatFixed(m, 4, 4);
+        canvas.SetTextColor(ToQColor(style.LabelTextColor(IonClassOf(rows.ItemText(peak.row, 0)))));
+        const std::string mass = FormatFixed(rows.Mz(peak.row), 4, 4);
         const QSize massExtent = canvas.GetTextExtent(mass);
         // Centred at x as the canvas centres it.
-        QRect massBox(x - massExtent.width() / 2, pixel, std::max(massExtent.width(), 1), massExtent.height());
+        QRect massBox(peak.x - massExtent.width() / 2, peak.top - layout.massLabelGap, std::max(massExtent.width(), 1),
+                      massExtent.height());
         if (places.Place(massBox)) {
+            canvas.SetTextAlign(CGdiCanvas::kCenterTop);
             canvas.TextOut(massBox.left() + massExtent.width() / 2, massBox.top(), mass);
         }
+    }
+    canvas.SetTextAlign(CGdiCanvas::kLeftTop);
+    for (const DrawnPeak& peak : drawn) {
+        if (rows.Intensity(peak.row) != 100.0) {
+            continue;
+        }
+        const std::string& adduct = rows.ItemText(peak.row, 0);
+        canvas.SetTextColor(ToQColor(style.LabelTextColor(IonClassOf(adduct))));
         const QSize extent = canvas.GetTextExtent(adduct);
-        canvas.SetTextAlign(CGdiCanvas::kLeftTop);
-        int labelX = 0;
-        ToPixel(at.x + kAdductLabelOffset, labelX);
-        const Coord labelTop = static_cast<Coord>(adductEnd + 1) < at.x ? at.top : at.top + extent.height();
-        ToPixel(labelTop, pixel);
-        QRect adductBox(labelX, pixel, std::max(extent.width(), 1), extent.height());
-        if (places.Place(adductBox)) {
+        const int bandRight = peak.x - penWidth / 2 + penWidth - 1;
+        const int besideLine = bandRight + static_cast<int>(kAdductLabelOffset);
+        QRect adductBox(besideLine, peak.top, std::max(extent.width(), 1), extent.height());
+        // Where the right side has no free line (the last peak of a drawing), the left side may.
+        QRect leftBox = adductBox;
+        leftBox.moveRight(bandRight - penWidth - static_cast<int>(kAdductLabelOffset));
+        if (places.Place(adductBox) || places.Place(adductBox = leftBox)) {
             canvas.TextOut(adductBox.left(), adductBox.top(), adduct);
         }
-        canvas.SetTextAlign(CGdiCanvas::kCenterTop);
-        ToPixel(extent.width() + at.x, adductEnd);
+    }
+    canvas.SetTextAlign(CGdiCanvas::kCenterTop);
+    if (layout.record != nullptr) {
+        layout.record->peaks.insert(layout.record->peaks.end(), bands.begin(), bands.end());
+        layout.record->labels.insert(layout.record->labels.end(), places.Taken().begin(), places.Taken().end());
     }
 }
 

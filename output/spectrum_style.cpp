@@ -1,6 +1,7 @@
 #include "output/spectrum_style.h"
 
 #include "chem/adduct_table.h"
+#include "output/label_contrast.h"
 
 #include <string_view>
 
@@ -45,6 +46,11 @@ ColorRef IonLabelDefault(int ion)
 {
     static const ColorRef colors[] = {0x00FF00, 0x0000FF, 0x00FF00, 0x00FF00, 0x000000};
     return (ion >= 0 && ion <= 4) ? colors[ion] : colors[0];
+}
+
+ColorRef SpectrumStyle::LabelTextColor(int ion) const
+{
+    return ReadableShade(LabelColor(ion), background);
 }
 
 } // namespace quorvel

@@ -37,7 +37,12 @@ struct SpectrumStyle {
     // Empty: the defaults.
     std::function<ColorRef(int ion)> labelColor;
 
+    // What the labels are read against: the picture's and the page's white, the screen's window colour.
+    ColorRef background = 0xFFFFFF;
+
     ColorRef LabelColor(int ion) const { return labelColor ? labelColor(ion) : IonLabelDefault(ion); }
+    // The label colour of a class in the shade that reads on background (at least 3:1).
+    ColorRef LabelTextColor(int ion) const;
 };
 
 // m_dScaleX and m_dScaleY: what the latest drawing on any device left for the wheel.

@@ -112,10 +112,13 @@ void DrawScreenAxes(CGdiCanvas& canvas, const SpectrumRect& rc, const SpectrumSt
 }
 
 // A tick at every whole m/z from x0 on (every 2nd past 100, every 10th past
-// 200), each labelled where its label clears the one before.
+// 200), each labelled where its label clears the one before and "m/z".
 void DrawScreenMassTicks(CGdiCanvas& canvas, const SpectrumRect& rc, std::int64_t x0, int count, double scaleX)
 {
     const double B = rc.bottom;
+    // "m/z" stands centred at R - dd on the labels' line: a label ends 4 pixels left of it.
+    const double axisNameLeft =
+        rc.right - canvas.GetTextExtent("dd").width() - canvas.GetTextExtent("m/z").width() / 2.0;
     double labelEnd = 0.0;
     for (int k = 0; k < count; ++k) {
         if (count > 100 && k % 2 != 0) {
@@ -128,7 +131,7 @@ void DrawScreenMassTicks(CGdiCanvas& canvas, const SpectrumRect& rc, std::int64_
         Line(canvas, x, B - kAxisInset, x, B - kTickEnd);
         const std::string label = ItoA(x0 + k);
         const QSize extent = canvas.GetTextExtent(label);
-        if (extent.width() + labelEnd < x) {
+        if (extent.width() + labelEnd < x && x + extent.width() / 2.0 + 4 < axisNameLeft) {
             labelEnd = x + 4;
             Text(canvas, x, B - kMassLabelTop, label);
         }
@@ -169,7 +172,9 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
     if (haveRange) {
         int baseline = 0;
         ToPixel(B - kAxisInset, baseline);
-        const PeakLayout layout{baseline, kMassLabelGap, false, rc};
+        // Labels keep right of the intensity axis and its labels.
+        const SpectrumRect labelArea{rc.left + kAxisInset + 1, rc.top, rc.right, rc.bottom};
+        const PeakLayout layout{baseline, kMassLabelGap, false, labelArea};
         const auto place = [&](double m, double intensity) {
             const double x = L + kAxisInset + (m - static_cast<double>(x0)) * scales.m_dScaleX;
             // A zoom leaves out what lies off its axis.

@@ -54,6 +54,19 @@ int CountInRect(const QImage& image, const QRect& rect, QRgb color)
     return count;
 }
 
+// Pixels of a pure green darker than lime: red and blue 0, green 1 to 254.
+int CountDarkGreenInRect(const QImage& image, const QRect& rect)
+{
+    int count = 0;
+    for (int x = std::max(rect.left(), 0); x <= std::min(rect.right(), image.width() - 1); ++x) {
+        for (int y = std::max(rect.top(), 0); y <= std::min(rect.bottom(), image.height() - 1); ++y) {
+            const QRgb pixel = image.pixel(x, y);
+            count += qRed(pixel) == 0 && qBlue(pixel) == 0 && qGreen(pixel) > 0 && qGreen(pixel) < 255 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 QImage Painted(CModelDlg& dlg)
 {
     return dlg.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -155,10 +168,12 @@ private slots:
         const int base = rc.bottom - 22;
         QVERIFY(CountInColumn(image, PeakX(dlg, h), top, base, qRgb(0, 0, 255)) > (base - top) * 9 / 10);
         QVERIFY(CountInColumn(image, PeakX(dlg, na), top, base, qRgb(255, 0, 0)) > (base - top) * 9 / 10);
-        // Base-peak labels right of the peaks: H+ in its green label colour, Na+ in red.
+        // Base-peak labels right of the peaks: H+ in a darker shade of its lime
+        // label colour (lime reads 1.2:1 on the window's grey), Na+ in red.
         const QRect besideH(PeakX(dlg, h) + 3, top - 16, 60, 40);
         const QRect besideNa(PeakX(dlg, na) + 3, top - 16, 60, 40);
-        QVERIFY(CountInRect(image, besideH, qRgb(0, 255, 0)) > 10);
+        QCOMPARE(CountInRect(image, besideH, qRgb(0, 255, 0)), 0);
+        QVERIFY(CountDarkGreenInRect(image, besideH) > 10);
         QVERIFY(CountInRect(image, besideNa, qRgb(255, 0, 0)) > 10);
         // Axes in the Ion4 pen (black).
         QVERIFY(CountInColumn(image, rc.left + 22, top, base, qRgb(0, 0, 0)) > (base - top) * 9 / 10);

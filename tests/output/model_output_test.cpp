@@ -139,7 +139,8 @@ void ModelOutputTest::pageLayoutOfOneRow()
 {
     // The fixed faces: Liberation Sans 13 pixels for the model lines (a = 29,
     // b = 15 for "dddd"), Liberation Serif 13 pixels for the plot (c = 25,
-    // h = 15 for "dd"). So X0 = 54, B = 1170, Y0 = 1155 on the 1600 x 1200 page.
+    // h = 15 for "dd", "100" 37 wide). Intensity labels end at a/2 + 37 = 51,
+    // so X0 = max(a + c, 51 + c) = 76, B = 1170, Y0 = 1155 on the 1600 x 1200 page.
     QCOMPARE(QFontInfo(DefaultDeviceFont(kDpi)).family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(QFontInfo(CreatePrintFont(PlotStyle().logFont, kDpi)).family(), QStringLiteral("Liberation Serif"));
     const Drawing drawing = Draw(OneRow("500.500000"));
@@ -153,45 +154,53 @@ void ModelOutputTest::pageLayoutOfOneRow()
     QCOMPARE(drawing.texts[1].at, QPoint(87, 30));
 
     // Axes from (X0, Y0) up to 3b + h and right to W - a - c.
-    QCOMPARE(drawing.lines[0].from, QPoint(54, 1155));
-    QCOMPARE(drawing.lines[0].to, QPoint(54, 60));
-    QCOMPARE(drawing.lines[1].from, QPoint(54, 1155));
+    QCOMPARE(drawing.lines[0].from, QPoint(76, 1155));
+    QCOMPARE(drawing.lines[0].to, QPoint(76, 60));
+    QCOMPARE(drawing.lines[1].from, QPoint(76, 1155));
     QCOMPARE(drawing.lines[1].to, QPoint(1546, 1155));
 
-    // N = 6 from x0 = 499: xs = 1492 / 6, O = 5 + a = 34; the ticks 499 to 504
-    // at trunc((v - 498) x 248.67 + 34), down to B - h/2 = 1163, where the
+    // N = 6 from x0 = 499: peaks start at O = X0 + c/2 = 88, xs = (1546 - 88) / 6 = 243;
+    // the ticks 499 to 504 at (v - 498) x 243 + 88, down to B - h/2 = 1163, where the
     // labels' tops are.
     const std::vector<DrawnLine> ticks = MassTicks(drawing);
-    const std::vector<int> tickX = {282, 531, 780, 1028, 1277, 1526};
+    const std::vector<int> tickX = {331, 574, 817, 1060, 1303, 1546};
     QCOMPARE(ticks.size(), tickX.size());
     for (std::size_t i = 0; i < tickX.size(); ++i) {
         QCOMPARE(ticks[i].from, QPoint(tickX[i], 1155));
         QCOMPARE(ticks[i].to, QPoint(tickX[i], 1163));
         const DrawnText* label = RecordingCanvas::Find(drawing.texts, std::to_string(499 + i));
+        // 504's label (1528 to 1564) would run into "m/z" (about 1561 to 1581): left out.
+        if (i + 1 == tickX.size()) {
+            QVERIFY(label == nullptr);
+            continue;
+        }
         QVERIFY(label != nullptr);
         QCOMPARE(label->at, QPoint(tickX[i], 1163));
     }
-    // The peak 2.5 units right of O: trunc(655.67), up to the top of the axis.
+    // The peak 2.5 units right of O: trunc(695.5), up to the top of the axis.
     const std::vector<DrawnLine> peaks = Peaks(drawing);
     QCOMPARE(peaks.size(), std::size_t(1));
-    QCOMPARE(peaks[0].from, QPoint(655, 1155));
-    QCOMPARE(peaks[0].to, QPoint(655, 60));
+    QCOMPARE(peaks[0].from, QPoint(695, 1155));
+    QCOMPARE(peaks[0].to, QPoint(695, 60));
     QCOMPARE(peaks[0].color, ToQColor(IonPenDefault(kIon0)));
 
     // The mass label one line (h) above the peak, the adduct 2 pixels right of it.
     const DrawnText* mass = RecordingCanvas::Find(drawing.texts, "500.5000");
     QVERIFY(mass != nullptr);
-    QCOMPARE(mass->at, QPoint(655, 45));
+    QCOMPARE(mass->at, QPoint(695, 45));
     const DrawnText* adduct = RecordingCanvas::Find(drawing.texts, "C6H6+H");
     QVERIFY(adduct != nullptr);
-    QCOMPARE(adduct->at, QPoint(657, 60));
-    QCOMPARE(adduct->color, ToQColor(IonLabelDefault(kIon0)));
+    QCOMPARE(adduct->at, QPoint(697, 60));
+    // Lime (1.37:1 on white) in the darker shade of it that reads 3:1 or better.
+    const QColor lime = ToQColor(IonLabelDefault(kIon0));
+    QCOMPARE(adduct->color.red(), 0);
+    QCOMPARE(adduct->color.blue(), 0);
+    QVERIFY(adduct->color.green() < lime.green() && adduct->color.green() >= 0x80);
 
-    // Intensity labels centred at a - c = 4, moved in to half their width (12,
-    // 25 and 37 pixels wide), tops at trunc(Y0 - h/2 - j x 109); "m/z" centred
-    // at W - a with its top at B.
+    // Intensity labels ending at 51 (12, 25 and 37 pixels wide), tops at
+    // trunc(Y0 - h/2 - j x 109); "m/z" centred at W - a with its top at B.
     const std::vector<std::pair<std::string, QPoint>> placed = {
-        {"0", QPoint(6, 1148)}, {"50", QPoint(12, 603)}, {"100", QPoint(18, 58)}, {"m/z", QPoint(1571, 1170)}};
+        {"0", QPoint(39, 1148)}, {"50", QPoint(26, 603)}, {"100", QPoint(14, 58)}, {"m/z", QPoint(1571, 1170)}};
     for (const auto& [text, at] : placed) {
         const DrawnText* label = RecordingCanvas::Find(drawing.texts, text);
         QVERIFY2(label != nullptr, text.c_str());
@@ -214,46 +223,47 @@ void ModelOutputTest::massTicksThinByValue_data()
     QTest::addColumn<QString>("lastMz");
     QTest::addColumn<QList<int>>("ticks");
     QTest::addColumn<QStringList>("labels"); // text@x
-    // The first row at 100.5: x0 = 99, and O = 5 + a = 34. A tick stands at
-    // trunc((v - 98) x xs + 34) with xs = 1492 / N; a label of three digits
-    // (36 or 37 pixels) needs more than 41 pixels from the last one drawn.
-    // xs = 74.6: 99 at trunc(108.6), 118 at 1526.
+    // The first row at 100.5: x0 = 99, and O = X0 + c/2 = 88. A tick stands at
+    // trunc((v - 98) x xs + 88) with xs = 1458 / N; a label of three digits
+    // (36 or 37 pixels) needs 4 pixels clear of the last one drawn and of "m/z"
+    // (centred at 1571, from about 1561).
+    // xs = 72.9: 99 at trunc(160.9), 118 at 1546, whose label would touch "m/z".
     QTest::newRow("N = 20: every value") << "114.500000"
-                                         << QList<int>{108, 183, 257,  332,  407,  481,  556,  630,  705,  780,
-                                                       854, 929, 1003, 1078, 1153, 1227, 1302, 1376, 1451, 1526}
-                                         << QStringList{"99@108",   "100@183",  "101@257",  "102@332",  "103@407",
-                                                        "104@481",  "105@556",  "106@630",  "107@705",  "108@780",
-                                                        "109@854",  "110@929",  "111@1003", "112@1078", "113@1153",
-                                                        "114@1227", "115@1302", "116@1376", "117@1451", "118@1526"};
+                                         << QList<int>{160, 233, 306,  379,  452,  525,  598,  671,  744,  817,
+                                                       889, 962, 1035, 1108, 1181, 1254, 1327, 1400, 1473, 1546}
+                                         << QStringList{"99@160",   "100@233",  "101@306",  "102@379",  "103@452",
+                                                        "104@525",  "105@598",  "106@671",  "107@744",  "108@817",
+                                                        "109@889",  "110@962",  "111@1035", "112@1108", "113@1181",
+                                                        "114@1254", "115@1327", "116@1400", "117@1473"};
     QTest::newRow("N = 21: even values") << "115.500000"
-                                         << QList<int>{176, 318, 460, 602, 744, 886, 1028, 1170, 1312, 1454}
-                                         << QStringList{"100@176", "102@318",  "104@460",  "106@602",  "108@744",
-                                                        "110@886", "112@1028", "114@1170", "116@1312", "118@1454"};
-    // xs = 14.92: 100 at trunc(63.84); two ticks (59.7) apart for each label.
+                                         << QList<int>{226, 365, 504, 643, 782, 921, 1060, 1198, 1337, 1476}
+                                         << QStringList{"100@226", "102@365",  "104@504",  "106@643",  "108@782",
+                                                        "110@921", "112@1060", "114@1198", "116@1337", "118@1476"};
+    // xs = 14.58: 100 at trunc(117.2); two ticks (58.3) apart for each label.
     QTest::newRow("N = 100: even values")
-        << "194.500000" << QList<int>{63,   93,   123,  153,  183,  213,  242,  272,  302,  332,  362,  392,  421,
-                                      451,  481,  511,  541,  571,  600,  630,  660,  690,  720,  750,  780,  809,
-                                      839,  869,  899,  929,  959,  988,  1018, 1048, 1078, 1108, 1138, 1167, 1197,
-                                      1227, 1257, 1287, 1317, 1346, 1376, 1406, 1436, 1466, 1496, 1526}
-        << QStringList{"100@63",   "104@123",  "108@183",  "112@242",  "116@302",  "120@362",  "124@421",
-                       "128@481",  "132@541",  "136@600",  "140@660",  "144@720",  "148@780",  "152@839",
-                       "156@899",  "160@959",  "164@1018", "168@1078", "172@1138", "176@1197", "180@1257",
-                       "184@1317", "188@1376", "192@1436", "196@1496"};
+        << "194.500000" << QList<int>{117,  146,  175,  204,  233,  262,  292,  321,  350,  379,  408,  437,  467,
+                                      496,  525,  554,  583,  612,  642,  671,  700,  729,  758,  787,  817,  846,
+                                      875,  904,  933,  962,  991,  1021, 1050, 1079, 1108, 1137, 1166, 1196, 1225,
+                                      1254, 1283, 1312, 1341, 1371, 1400, 1429, 1458, 1487, 1516, 1546}
+        << QStringList{"100@117",  "104@175",  "108@233",  "112@292",  "116@350",  "120@408",  "124@467",
+                       "128@525",  "132@583",  "136@642",  "140@700",  "144@758",  "148@817",  "152@875",
+                       "156@933",  "160@991",  "164@1050", "168@1108", "172@1166", "176@1225", "180@1283",
+                       "184@1341", "188@1400", "192@1458", "196@1516"};
     QTest::newRow("N = 101: multiples of 10")
-        << "195.500000" << QList<int>{63, 211, 358, 506, 654, 802, 949, 1097, 1245, 1393}
-        << QStringList{"100@63",  "110@211", "120@358",  "130@506",  "140@654",
-                       "150@802", "160@949", "170@1097", "180@1245", "190@1393"};
+        << "195.500000" << QList<int>{116, 261, 405, 549, 694, 838, 983, 1127, 1271, 1416}
+        << QStringList{"100@116", "110@261", "120@405",  "130@549",  "140@694",
+                       "150@838", "160@983", "170@1127", "180@1271", "190@1416"};
     QTest::newRow("N = 200: multiples of 10")
-        << "294.500000" << QList<int>{48,  123, 198, 272,  347,  421,  496,  571,  645,  720,
-                                      794, 869, 944, 1018, 1093, 1167, 1242, 1317, 1391, 1466}
-        << QStringList{"100@48",   "110@123",  "120@198",  "130@272",  "140@347",  "150@421", "160@496",
-                       "170@571",  "180@645",  "190@720",  "200@794",  "210@869",  "220@944", "230@1018",
-                       "240@1093", "250@1167", "260@1242", "270@1317", "280@1391", "290@1466"};
-    // xs = 7.42: 100 at trunc(48.85), left of the axis at X0 = 54.
+        << "294.500000" << QList<int>{102, 175, 248, 321,  394,  467,  539,  612,  685,  758,
+                                      831, 904, 977, 1050, 1123, 1196, 1268, 1341, 1414, 1487}
+        << QStringList{"100@102",  "110@175",  "120@248",  "130@321",  "140@394",  "150@467", "160@539",
+                       "170@612",  "180@685",  "190@758",  "200@831",  "210@904",  "220@977", "230@1050",
+                       "240@1123", "250@1196", "260@1268", "270@1341", "280@1414", "290@1487"};
+    // xs = 7.25: 100 at trunc(102.8), right of the axis at X0 = 76.
     QTest::newRow("N = 201: multiples of 20")
-        << "295.500000" << QList<int>{48, 197, 345, 494, 642, 791, 939, 1088, 1236, 1384}
-        << QStringList{"100@48",  "120@197", "140@345",  "160@494",  "180@642",
-                       "200@791", "220@939", "240@1088", "260@1236", "280@1384"};
+        << "295.500000" << QList<int>{102, 247, 392, 537, 682, 827, 972, 1118, 1263, 1408}
+        << QStringList{"100@102", "120@247", "140@392",  "160@537",  "180@682",
+                       "200@827", "220@972", "240@1118", "260@1263", "280@1408"};
 }
 
 void ModelOutputTest::massTicksThinByValue()

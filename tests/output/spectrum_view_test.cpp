@@ -148,17 +148,19 @@ void SpectrumViewTest::oneRowPeakAxesAndLabels()
     QCOMPARE(left, intensityLabels);
 
     // Base-peak labels: mass above the peak, adduct to its right, both in the
-    // label colour of the H+ class (green while the profile has none).
+    // label colour of the H+ class (green while the profile has none), darkened
+    // to read on white: lime itself reads 1.37:1 there.
     const DrawnText* mass = RecordingCanvas::Find(drawing.texts, "79.0548");
     QVERIFY(mass != nullptr);
     QCOMPARE(mass->at, QPoint(127, 318 - 14));
     QCOMPARE(mass->align, CGdiCanvas::kCenterTop);
-    QCOMPARE(mass->color, Rgb(0x00FF00));
+    QVERIFY(mass->color.red() == 0 && mass->color.blue() == 0);
+    QVERIFY(mass->color.green() >= 0x80 && mass->color.green() < 0xFF);
     const DrawnText* adduct = RecordingCanvas::Find(drawing.texts, "C6H6+H");
     QVERIFY(adduct != nullptr);
     QCOMPARE(adduct->at, QPoint(129, 318));
     QCOMPARE(adduct->align, CGdiCanvas::kLeftTop);
-    QCOMPARE(adduct->color, Rgb(0x00FF00));
+    QCOMPARE(adduct->color, mass->color);
 
     const DrawnText* axisName = RecordingCanvas::Find(drawing.texts, "m/z");
     QVERIFY(axisName != nullptr);
@@ -179,8 +181,9 @@ void SpectrumViewTest::labelColoursComeFromTheProfileReader()
     SpectrumScales scales;
     const Drawing drawing = Draw(rows, kFrame, scales, style);
 
-    // Read afresh for every row, so a colour stored meanwhile shows at once.
-    QCOMPARE(asked, (std::vector<int>{kIon0, kIon1, kIon0}));
+    // Read afresh for every label of a 100 % row (the mass labels, then the
+    // adduct labels), so a colour stored meanwhile shows at once.
+    QCOMPARE(asked, (std::vector<int>{kIon0, kIon1, kIon0, kIon1}));
     QCOMPARE(RecordingCanvas::Find(drawing.texts, "C6H6+Na")->color, Rgb(0x000020));
     QCOMPARE(RecordingCanvas::Find(drawing.texts, "101.0367")->color, Rgb(0x000020));
     QCOMPARE(RecordingCanvas::Find(drawing.texts, "C6H6+H")->color, Rgb(0x000010));
@@ -237,7 +240,7 @@ void SpectrumViewTest::overlappingBasePeakLabelsDrop_data()
 {
     QTest::addColumn<QString>("secondMass");
     QTest::addColumn<bool>("lower");
-    QTest::newRow("close: one line lower") << "79.500000" << true;
+    QTest::newRow("close: another line") << "79.500000" << true;
     QTest::newRow("far: same line") << "79.990000" << false;
 }
 
@@ -260,14 +263,18 @@ void SpectrumViewTest::overlappingBasePeakLabelsDrop()
         QCOMPARE(second->at.y(), 318);
         return;
     }
-    // At least one line lower; further where the mass labels, too close to
-    // stand side by side, took that line.
-    QVERIFY(second->at.y() >= 318 + second->extent.height());
+    // The first adduct label would run into the second peak and its label:
+    // it takes another place, and no two labels meet.
+    QVERIFY(first->at.y() != 318 || first->at.x() + first->extent.width() < second->at.x());
     std::vector<QRect> boxes;
     const std::string secondLabel = secondMass.left(7).toStdString();
     for (const std::string& text :
          {std::string("79.0548"), secondLabel, std::string("C6H6+H"), std::string("C6H6+Na")}) {
+        // The second mass label, with no free line beside the first, may be left out.
         const DrawnText* label = RecordingCanvas::Find(drawing.texts, text);
+        if (label == nullptr && text == secondLabel) {
+            continue;
+        }
         QVERIFY2(label != nullptr, text.c_str());
         const int left =
             label->align == CGdiCanvas::kCenterTop ? label->at.x() - label->extent.width() / 2 : label->at.x();
@@ -285,11 +292,15 @@ void SpectrumViewTest::largeRangesThinTheMassTicks_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("ticks");
     QTest::addColumn<int>("every");
-    QTest::newRow("N = 100: every k") << 100 << 100 << 1;
-    QTest::newRow("N = 101: even k") << 101 << 51 << 2;
-    QTest::newRow("N = 200: even k") << 200 << 100 << 2;
-    QTest::newRow("N = 201: every tenth k") << 201 << 21 << 10;
-    QTest::newRow("N = 206: every tenth k") << 206 << 21 << 10;
+    QTest::addColumn<int>("labelled"); // tick labels drawn where every == 10
+    QTest::newRow("N = 100: every k") << 100 << 100 << 1 << 0;
+    QTest::newRow("N = 101: even k") << 101 << 51 << 2 << 0;
+    QTest::newRow("N = 200: even k") << 200 << 100 << 2 << 0;
+    // The last tick at 27 + 200 x 9.80 = 1987: its label would run into "m/z"
+    // (centred at R - "dd", from about 1971).
+    QTest::newRow("N = 201: every tenth k") << 201 << 21 << 10 << 20;
+    // The last at 27 + 200 x 9.56 = 1939: its label ends well before "m/z".
+    QTest::newRow("N = 206: every tenth k") << 206 << 21 << 10 << 21;
 }
 
 void SpectrumViewTest::largeRangesThinTheMassTicks()
@@ -297,6 +308,7 @@ void SpectrumViewTest::largeRangesThinTheMassTicks()
     QFETCH(int, count);
     QFETCH(int, ticks);
     QFETCH(int, every);
+    QFETCH(int, labelled);
     SpectrumScales scales;
     const Drawing drawing = Draw(RangeRows(count), kWideFrame, scales);
     const std::vector<DrawnLine> drawn = MassTicks(drawing, kWideFrame);
@@ -308,7 +320,7 @@ void SpectrumViewTest::largeRangesThinTheMassTicks()
     if (every == 10) {
         // Counted from x0 = 252: the labels 252, 262, 272, ...
         std::vector<std::string> expected;
-        for (int i = 0; i < ticks; ++i) {
+        for (int i = 0; i < labelled; ++i) {
             expected.push_back(std::to_string(252 + 10 * i));
         }
         QCOMPARE(RecordingCanvas::TextsAt(drawing.texts, 600 - 17), expected);
@@ -324,27 +336,27 @@ void SpectrumViewTest::tickLabelsKeepTheirDistance_data()
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("labels"); // text@x
+    // A label keeps 4 pixels left of "m/z" (centred at R less the width of "dd", from
+    // about 571): 304@547 (to 560) stands, 306@576 and 308@559 (to 572) do not.
     // 9.5 pixels a step: 26 + 4 needs four steps (38), three (28.5) are too few.
     QTest::newRow("N = 60, three digits: every fourth tick")
-        << 253 << 60
-        << QStringList{"252@27",  "256@65",  "260@103", "264@141", "268@179", "272@217", "276@255", "280@293",
-                       "284@331", "288@369", "292@407", "296@445", "300@483", "304@521", "308@559"};
+        << 253 << 60 << QStringList{"252@27",  "256@65",  "260@103", "264@141", "268@179", "272@217", "276@255",
+                                    "280@293", "284@331", "288@369", "292@407", "296@445", "300@483", "304@521"};
     // 10.18 pixels a step: three steps (30.5) are just more than 26 + 4.
     QTest::newRow("N = 56, three digits: every third tick")
-        << 253 << 56 << QStringList{"252@27",  "255@57",  "258@88",  "261@118", "264@149", "267@179", "270@210",
-                                    "273@240", "276@271", "279@301", "282@332", "285@362", "288@393", "291@423",
-                                    "294@454", "297@485", "300@515", "303@546", "306@576"};
+        << 253 << 56 << QStringList{"252@27",  "255@57",  "258@88",  "261@118", "264@149", "267@179",
+                                    "270@210", "273@240", "276@271", "279@301", "282@332", "285@362",
+                                    "288@393", "291@423", "294@454", "297@485", "300@515", "303@546"};
     // Exactly 10 pixels a step: three steps are 26 + 4, not more.
     QTest::newRow("N = 57, three digits: every fourth tick")
-        << 253 << 57
-        << QStringList{"252@27",  "256@67",  "260@107", "264@147", "268@187", "272@227", "276@267", "280@307",
-                       "284@347", "288@387", "292@427", "296@467", "300@507", "304@547", "308@587"};
+        << 253 << 57 << QStringList{"252@27",  "256@67",  "260@107", "264@147", "268@187", "272@227", "276@267",
+                                    "280@307", "284@347", "288@387", "292@427", "296@467", "300@507", "304@547"};
     // Two digits need 18 + 4 (three steps, 28.5), the first three-digit label
     // 26 + 4 from the last two-digit one (four steps, 38).
     QTest::newRow("N = 60, two then three digits")
         << 90 << 60
         << QStringList{"89@27",   "92@55",   "95@84",   "98@112",  "102@150", "106@188", "110@226", "114@264",
-                       "118@302", "122@340", "126@378", "130@416", "134@454", "138@492", "142@530", "146@568"};
+                       "118@302", "122@340", "126@378", "130@416", "134@454", "138@492", "142@530"};
 }
 
 void SpectrumViewTest::tickLabelsKeepTheirDistance()
@@ -467,14 +479,12 @@ void SpectrumViewTest::manyChargeStatesKeepLabelsApart()
         page ? QRect(QPoint(0, 0), pageSize) : QRect(QPoint(frame.left, frame.top), QPoint(frame.right, frame.bottom));
 
     std::vector<QRect> boxes;
-    int adducts = 0;
     for (const DrawnText& text : canvas.texts) {
         const bool isAdduct = text.text.starts_with("C257H383N65O77S6+");
         const bool isMass = text.text.find('.') != std::string::npos;
         if (!isAdduct && !isMass) {
             continue;
         }
-        adducts += isAdduct ? 1 : 0;
         const int left = text.align == CGdiCanvas::kCenterTop ? text.at.x() - text.extent.width() / 2 : text.at.x();
         const QRect box(left, text.at.y(), text.extent.width(), text.extent.height());
         QVERIFY2(area.contains(box), text.text.c_str());
@@ -483,9 +493,10 @@ void SpectrumViewTest::manyChargeStatesKeepLabelsApart()
         }
         boxes.push_back(box);
     }
-    // Every series keeps its adduct label on the wider drawings.
+    // Every series keeps a label on the wider drawings; an adduct label that
+    // would cross the next series' peaks finds no free line and is left out.
     if (width >= 1600) {
-        QCOMPARE(adducts, 5);
+        QVERIFY(static_cast<int>(boxes.size()) >= 5);
     }
 }
 
