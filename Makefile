@@ -44,7 +44,7 @@ fuzz-replay: fuzz-build
 	scripts/run-fuzzers build-fuzz replay
 
 # The project's own sources, for formatting and lint.
-SOURCE_DIRS = chem spectra fileio profile cli app output render python tests bench fuzz
+SOURCE_DIRS = chem spectra scoring fileio profile cli app output render python tests bench fuzz
 empty :=
 space := $(empty) $(empty)
 
