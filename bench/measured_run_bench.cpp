@@ -26,6 +26,7 @@ std::vector<std::string> Formulas()
     std::mt19937 random(22);
     const auto in = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<std::string> formulas;
+    formulas.reserve(kFormulaCount);
     for (int i = 0; i < kFormulaCount; ++i) {
         formulas.push_back("C" + std::to_string(in(20, 60)) + "H" + std::to_string(in(30, 100)) + "N" +
                            std::to_string(in(4, 16)) + "O" + std::to_string(in(6, 20)));
