@@ -111,7 +111,8 @@ TEST_F(MeasuredCli, PeakRowsOfAHandWorkedList)
     EXPECT_EQ(ion[0][6], "2.846");
     EXPECT_EQ(ion[0][9], "");
     // A text list has one spectrum, index 0, no id, no level.
-    const auto spectrum = Rows(r.out).equal_range("#spectrum");
+    const auto rows = Rows(r.out);
+    const auto spectrum = rows.equal_range("#spectrum");
     ASSERT_EQ(std::distance(spectrum.first, spectrum.second), 2);
     EXPECT_EQ(std::next(spectrum.first)->second.at(2), "0");
 }
@@ -228,7 +229,8 @@ TEST_F(MeasuredCli, YlyeiarInBsa1)
         args.insert(args.end(), {"C44H66N10O12", "C29H70N10O23"});
         const Result r = Run(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        const auto spectrum = Rows(r.out).equal_range("#spectrum");
+        const auto rows = Rows(r.out);
+        const auto spectrum = rows.equal_range("#spectrum");
         ASSERT_EQ(std::distance(spectrum.first, spectrum.second), 2);
         EXPECT_EQ(std::next(spectrum.first)->second.at(2), "470");
         EXPECT_EQ(std::next(spectrum.first)->second.at(3), "spectrum=1481");
@@ -259,7 +261,8 @@ TEST_F(MeasuredCli, RetentionTimeWindowAddsItsMs1Spectra)
         const Result r = Run({"--positive", "--adducts", "H+", "--charge", "2", "--measured",
                               kPymzmlData + "BSA1.mzML.gz", "--rt", window, "C44H66N10O12"});
         ASSERT_EQ(r.status, 0) << r.err;
-        const auto spectrum = Rows(r.out).equal_range("#spectrum");
+        const auto rows = Rows(r.out);
+        const auto spectrum = rows.equal_range("#spectrum");
         EXPECT_EQ(std::next(spectrum.first)->second.at(2), "470");
         EXPECT_EQ(std::next(spectrum.first)->second.at(3), "sum");
     }
@@ -290,7 +293,8 @@ TEST_F(MeasuredCli, BestScanTakesEachIonsOwnSpectrum)
     const Result r = Run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     // The spectra in file order, after the header.
-    const auto spectra = Rows(r.out).equal_range("#spectrum");
+    const auto rows = Rows(r.out);
+    const auto spectra = rows.equal_range("#spectrum");
     std::vector<std::string> indices;
     for (auto it = std::next(spectra.first); it != spectra.second; ++it)
         indices.push_back(it->second.at(2) + " " + it->second.at(3));
