@@ -41,8 +41,9 @@ The package holds the desktop program (quorvel), with a sortable peak
 table, a stick spectrum, printing and export, the command line
 program (quorvel-cli) for scripts and batch work, with parallel batches
 and the scoring of ions against a measured spectrum (mzML, MGF or a
-peak list), its companion (quorvel-render) that draws the spectrum as SVG or PNG and
-prints the spectrum or the table to PDF without a display, and the
+peak list), its companion (quorvel-render) that draws the spectrum as
+SVG or PNG and prints the spectrum or the table to PDF without a
+display, and the
 Python module quorvel for notebooks and pipelines.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
