@@ -1,7 +1,8 @@
 #include "output/picture_file.h"
 
+#include "output/save_file_dialog.h"
+
 #include <QBuffer>
-#include <QFileDialog>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -90,17 +91,13 @@ QByteArray PictureFileBytes(const ModelPicture& picture, PictureFormat format, i
 QString ChooseSavePath(QWidget* parent, const QString& fileName, const QStringList& filters, QString& chosenFilter,
                        const DialogRunner& runner)
 {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    CSaveFileDialog dialog(parent, runner);
     dialog.setNameFilters(filters);
     dialog.selectFile(fileName);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (RunDialog(dialog, runner) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
-    }
-    chosenFilter = dialog.selectedNameFilter();
-    return dialog.selectedFiles().constFirst();
+    const QString path = RunSaveFileDialog(dialog, runner);
+    if (!path.isEmpty())
+        chosenFilter = dialog.selectedNameFilter();
+    return path;
 }
 
 } // namespace quorvel

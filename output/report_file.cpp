@@ -1,10 +1,11 @@
 #include "output/report_file.h"
 
+#include "output/save_file_dialog.h"
+
 #include "fileio/atomic_file.h"
 #include "fileio/file_replacement.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QMessageBox>
 
 namespace quorvel {
@@ -56,17 +57,11 @@ ReportWrite WriteReport(QWidget* parent, const QString& path, std::string_view b
 
 QString ChooseReportPath(QWidget* parent, const DialogRunner& runner)
 {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    CSaveFileDialog dialog(parent, runner);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.setNameFilters({QStringLiteral("All Files (*.*)"), QStringLiteral("Text files (*.txt)")});
     dialog.selectFile(QStringLiteral("isotope.txt"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (RunDialog(dialog, runner) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
-    }
-    return dialog.selectedFiles().constFirst();
+    return RunSaveFileDialog(dialog, runner);
 }
 
 } // namespace quorvel

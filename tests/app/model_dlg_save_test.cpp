@@ -3,12 +3,14 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPdfWriter>
@@ -148,6 +150,53 @@ private slots:
             QCOMPARE(cells.size(), 4);
             QCOMPARE(cells.at(2), QString::fromStdString(dlg.Rows().GetItemText(row, 1)).trimmed());
         }
+    }
+
+    // A typed path goes where the file system takes it, whatever the dialog makes of its "..".
+    void savesFollowTheTypedPathThroughLinkedFolders_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("SaveAs") << QStringLiteral("SaveAs") << "victim.txt";
+        QTest::newRow("picture") << kSavePicture << "victim.svg";
+        QTest::newRow("table") << kExportTable << "victim.csv";
+    }
+
+    void savesFollowTheTypedPathThroughLinkedFolders()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, name);
+        CTestModelDlg dlg;
+        CalculateBenzene(dlg, 1);
+        QTemporaryDir top;
+        QVERIFY(QDir(top.path()).mkpath(QStringLiteral("sa")));
+        QVERIFY(QDir(top.path()).mkpath(QStringLiteral("elsewhere/deep/dir")));
+        QVERIFY(
+            QFile::link(top.filePath(QStringLiteral("elsewhere/deep/dir")), top.filePath(QStringLiteral("sa/lnkdir"))));
+        const QString decoy = top.filePath(QStringLiteral("sa/") + name);
+        QFile file(decoy);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("keep\n") == 5);
+        file.close();
+        // Typed into the name box, then Save. The dialog selects sa/victim.* in its
+        // list for the text and, without the keyboard focus, writes that name over it.
+        dlg.answer = [&](QDialog& dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+                files->setDirectory(top.filePath(QStringLiteral("sa")));
+                auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!edit)
+                    return int(QDialog::Rejected);
+                const QString typed = QStringLiteral("lnkdir/../") + name;
+                edit->setText(typed);
+                emit edit->textEdited(typed);
+                static_cast<QDialog*>(files)->accept(); // as the Save button does
+                return files->result();
+            }
+            return int(QMessageBox::Ok);
+        };
+        ActionNamed(dlg, action)->trigger();
+        QCOMPARE(dlg.CallTypes(), QStringList{QStringLiteral("QFileDialog")});
+        QCOMPARE(ReadAll(decoy), QByteArray("keep\n"));
+        QVERIFY(ReadAll(top.filePath(QStringLiteral("elsewhere/deep/")) + name).size() > 100);
     }
 
     void failedWritesSayFileError_data()

@@ -254,14 +254,12 @@ void ReportFileTest::saveAsDialogOffersIsotopeTxt()
     QStringList filters;
     QString suffix;
     QString selected;
-    bool asksBeforeReplacing = false;
     bool saves = false;
     const QString path = RunSaveAs(
         [&](QFileDialog& dialog) {
             filters = dialog.nameFilters();
             suffix = dialog.defaultSuffix();
             selected = QFileInfo(dialog.selectedFiles().value(0)).fileName();
-            asksBeforeReplacing = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
             saves = dialog.acceptMode() == QFileDialog::AcceptSave;
         },
         false);
@@ -269,8 +267,24 @@ void ReportFileTest::saveAsDialogOffersIsotopeTxt()
     QCOMPARE(filters, (QStringList{QStringLiteral("All Files (*.*)"), QStringLiteral("Text files (*.txt)")}));
     QCOMPARE(suffix, QStringLiteral("txt"));
     QCOMPARE(selected, QStringLiteral("isotope.txt"));
-    QVERIFY(asksBeforeReplacing);
     QVERIFY(saves);
+
+    // Save on an existing isotope.txt asks first; No keeps the dialog from closing.
+    QTemporaryDir folder;
+    WriteFile(folder.filePath(QStringLiteral("isotope.txt")), "old\n");
+    QStringList questions;
+    const QString declined = ChooseReportPath(nullptr, [&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            questions << box->text();
+            return int(QMessageBox::No);
+        }
+        auto& files = dynamic_cast<QFileDialog&>(dialog);
+        files.setDirectory(folder.path());
+        static_cast<QDialog&>(files).accept(); // as the Save button does
+        return files.result();
+    });
+    QVERIFY(declined.isEmpty());
+    QCOMPARE(questions, QStringList{QStringLiteral("isotope.txt already exists.\nDo you want to replace it?")});
 }
 
 void ReportFileTest::saveAsDialogAddsTheTxtSuffix()
