@@ -1,28 +1,12 @@
 #include "cli/calculated_ions.h"
 
 #include "chem/report_text.h"
+#include "spectra/ion_pattern.h"
 #include "spectra/merged_peaks.h"
 
 #include <algorithm>
 
 namespace quorvel::cli {
-
-namespace {
-
-// By m/z, the highest 100.
-void SortAndScale(std::vector<spectra::TheoreticalPeak>& peaks)
-{
-    std::stable_sort(peaks.begin(), peaks.end(), [](const auto& a, const auto& b) { return a.mz < b.mz; });
-    double highest = 0;
-    for (const auto& peak : peaks)
-        highest = std::max(highest, peak.intensity);
-    if (highest > 0) {
-        for (auto& peak : peaks)
-            peak.intensity = peak.intensity / highest * 100;
-    }
-}
-
-} // namespace
 
 std::vector<CalculatedIon> IonsOfRows(const std::string& formula, const CResultTable& rows)
 {
@@ -38,7 +22,7 @@ std::vector<CalculatedIon> IonsOfRows(const std::string& formula, const CResultT
         ions[ion].peaks.push_back({rows.Mz(row), rows.Intensity(row)});
     }
     for (CalculatedIon& ion : ions)
-        SortAndScale(ion.peaks);
+        spectra::SortAndScaleTo100(ion.peaks);
     return ions;
 }
 
@@ -56,7 +40,7 @@ std::vector<CalculatedIon> IonsOfHighResolution(const HighResolutionResult& resu
                 calculated.peaks.push_back({peak.mz, peak.probability});
             calculated.peaks = spectra::MergedWithin(std::move(calculated.peaks), tolerance);
         }
-        SortAndScale(calculated.peaks);
+        spectra::SortAndScaleTo100(calculated.peaks);
         ions.push_back(std::move(calculated));
     }
     return ions;

@@ -49,30 +49,6 @@ FormulaIons HighResolutionIons(const CliOptions& options, const std::string& for
     return ions;
 }
 
-// The overlaps of one run, found among the ions that took the same spectrum.
-std::vector<spectra::IonOverlap> OverlapsBySpectrum(const FormulaMatch& run)
-{
-    std::map<std::size_t, std::vector<std::size_t>> ionsOf;
-    for (std::size_t ion = 0; ion < run.matches.size(); ++ion) {
-        if (run.spectrumOfIon[ion])
-            ionsOf[*run.spectrumOfIon[ion]].push_back(ion);
-    }
-    std::vector<spectra::IonOverlap> overlaps;
-    for (const auto& [spectrum, members] : ionsOf) {
-        std::vector<spectra::IonMatch> matches;
-        for (std::size_t ion : members)
-            matches.push_back(run.matches[ion]);
-        for (spectra::IonOverlap overlap : spectra::FindOverlaps(matches)) {
-            overlap.first = members[overlap.first];
-            overlap.second = members[overlap.second];
-            overlaps.push_back(std::move(overlap));
-        }
-    }
-    std::sort(overlaps.begin(), overlaps.end(),
-              [](const auto& a, const auto& b) { return std::pair(a.first, a.second) < std::pair(b.first, b.second); });
-    return overlaps;
-}
-
 } // namespace
 
 std::vector<FormulaMatch> CalculateFormulaIons(const CliOptions& options, const std::vector<std::string>& formulas,
@@ -125,7 +101,7 @@ void MatchWithSpectra(const ChosenSpectra& spectra, const spectra::MassTolerance
             run.matches.push_back(s ? spectra::MatchIon(run.ions[ion].peaks, spectra.spectra[*s].peaks, options[*s])
                                     : spectra::MatchIon(run.ions[ion].peaks, none, noSpectrum));
         }
-        run.overlaps = OverlapsBySpectrum(run);
+        run.overlaps = spectra::FindOverlapsBySpectrum(run.matches, run.spectrumOfIon);
     });
 }
 

@@ -19,7 +19,7 @@ using spectra::SpectrumReadError;
 
 ChosenSpectrum FromSpectrum(const spectra::Spectrum& spectrum)
 {
-    return ChosenOf(spectrum, spectra::MeasuredPeaks(spectrum));
+    return ChosenOf(spectrum.info, spectra::MeasuredPeaks(spectrum));
 }
 
 // The intensity of the measured peaks nearest each ion's highest calculated peak, added.

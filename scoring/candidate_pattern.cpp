@@ -1,8 +1,8 @@
 #include "scoring/candidate_pattern.h"
 
 #include "chem/adduct_table.h"
+#include "spectra/ion_pattern.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace quorvel {
@@ -36,14 +36,7 @@ std::vector<spectra::TheoreticalPeak> CandidatePattern(CCalculator& calculator, 
         if (wanted)
             peaks.push_back({rows.Mz(row), rows.Intensity(row)});
     }
-    std::sort(peaks.begin(), peaks.end(), [](const auto& a, const auto& b) { return a.mz < b.mz; });
-    double highest = 0;
-    for (const auto& peak : peaks)
-        highest = std::max(highest, peak.intensity);
-    if (highest > 0) {
-        for (auto& peak : peaks)
-            peak.intensity = peak.intensity / highest * 100;
-    }
+    spectra::SortAndScaleTo100(peaks);
     return peaks;
 }
 

@@ -33,4 +33,29 @@ std::vector<IonOverlap> FindOverlaps(const std::vector<IonMatch>& ions)
     return overlaps;
 }
 
+std::vector<IonOverlap> FindOverlapsBySpectrum(const std::vector<IonMatch>& ions,
+                                               const std::vector<std::optional<std::size_t>>& spectrumOfIon)
+{
+    std::map<std::size_t, std::vector<std::size_t>> ionsOf;
+    for (std::size_t ion = 0; ion < ions.size() && ion < spectrumOfIon.size(); ++ion) {
+        if (spectrumOfIon[ion])
+            ionsOf[*spectrumOfIon[ion]].push_back(ion);
+    }
+    std::vector<IonOverlap> overlaps;
+    for (const auto& [spectrum, members] : ionsOf) {
+        std::vector<IonMatch> matches;
+        matches.reserve(members.size());
+        for (std::size_t ion : members)
+            matches.push_back(ions[ion]);
+        for (IonOverlap overlap : FindOverlaps(matches)) {
+            overlap.first = members[overlap.first];
+            overlap.second = members[overlap.second];
+            overlaps.push_back(std::move(overlap));
+        }
+    }
+    std::sort(overlaps.begin(), overlaps.end(),
+              [](const auto& a, const auto& b) { return std::pair(a.first, a.second) < std::pair(b.first, b.second); });
+    return overlaps;
+}
+
 } // namespace quorvel::spectra

@@ -3,6 +3,7 @@
 #include "spectra/ion_match.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace quorvel::spectra {
@@ -17,5 +18,11 @@ struct IonOverlap {
 
 // Every pair of ions that share measured peaks, by first then second.
 std::vector<IonOverlap> FindOverlaps(const std::vector<IonMatch>& ions);
+
+// The same for ions matched with several spectra (each ion's position in
+// spectrumOfIon; none: it was matched with nothing): only ions that took the
+// same spectrum can share its peaks. By first then second.
+std::vector<IonOverlap> FindOverlapsBySpectrum(const std::vector<IonMatch>& ions,
+                                               const std::vector<std::optional<std::size_t>>& spectrumOfIon);
 
 } // namespace quorvel::spectra
