@@ -24,11 +24,17 @@ the layout of `quorvel-cli --measured FILE --format match` without its
 #spectrum lines (the #ion header, the peak header, then each ion's peak rows
 and its #ion line), so the parts joined as above give the command line's
 output after its two #spectrum lines. Each worker reads the spectrum once.
+With --best-scan instead of --scan each ion is scored against the MS1
+spectrum where its strongest peak is highest, as `quorvel-cli --best-scan`
+does: each partition reads FILE once, and the parts joined give the command
+line's output after its #spectrum lines.
 
 Example:
     dask_batch.py library.txt out --positive --adducts H+,Na+ --charge 1:2
     dask_batch.py peptides.txt out --positive --adducts H+ --charge 2 --electron-mass \
                   --measured BSA1.mzML.gz --scan 1481
+    dask_batch.py peptides.txt out --positive --adducts H+ --charge 2 --electron-mass \
+                  --measured BSA1.mzML.gz --best-scan
 """
 import argparse
 import glob
@@ -104,12 +110,14 @@ def parse_arguments(argv):
     choice = parser.add_mutually_exclusive_group()
     choice.add_argument("--scan", type=int, help="with --measured: the spectrum's scan number")
     choice.add_argument("--index", type=int, help="with --measured: the spectrum's 0-based index (default 0)")
+    choice.add_argument("--best-scan", action="store_true",
+                        help="with --measured: each ion's MS1 spectrum where its strongest peak is highest")
     parser.add_argument("--tolerance", default="5ppm", help="with --measured: 5ppm, 0.01Da, 10mDa")
     args = parser.parse_args(joined_values(argv))
     if args.positive and args.negative:
         parser.error("--positive and --negative exclude each other")
-    if args.measured is None and (args.scan is not None or args.index is not None):
-        parser.error("--scan and --index are read only with --measured FILE")
+    if args.measured is None and (args.scan is not None or args.index is not None or args.best_scan):
+        parser.error("--scan, --index and --best-scan are read only with --measured FILE")
     if args.measured is not None:
         args.measured = os.path.abspath(args.measured)
     args.out_dir = os.path.abspath(args.out_dir)
@@ -164,12 +172,11 @@ def measured_spectrum(path, scan, index):
     return quorvel.read_spectrum(path, index=index or 0)
 
 
-def match_lines(formula, result, found, spectrum):
-    """One formula's ions as `quorvel-cli --format match` writes them: peak rows, then the #ion line."""
-    first, last = spectrum.indices[0], spectrum.indices[-1]
-    where = str(first) if first == last else f"{first}-{last}"
+def match_lines(formula, found, wheres):
+    """One formula's ions as `quorvel-cli --format match` writes them: peak rows, then the #ion line.
+    wheres: each ion's spectrum as the #ion line names it ("470", "470-482", "" for none)."""
     lines = []
-    for label, considered, matched, mean_ppm, max_ppm, cosine, score in found.ions:
+    for (label, considered, matched, mean_ppm, max_ppm, cosine, score), where in zip(found.ions, wheres):
         for row in (r for r in found.rows if r[0] == label):
             line = f"{formula}\t{label}\t{row[1]:.6f}\t{row[2]:.6f}"
             if row[3] is None:
@@ -184,17 +191,26 @@ def match_lines(formula, result, found, spectrum):
 
 
 def score_partition(formulas, out_dir, options, measured):
-    """Scores one partition against the measured spectrum and writes its part; returns (index, messages)."""
+    """Scores one partition against the measured spectrum, or each ion against its best scan,
+    and writes its part; returns (index, messages)."""
     index, formulas = formulas
-    path, scan, spectrum_index, tolerance = measured
-    spectrum = measured_spectrum(path, scan, spectrum_index)
+    path, scan, spectrum_index, best_scan, tolerance = measured
+    results = [quorvel.calculate(formula, **options) for formula in formulas]
+    if best_scan:  # the whole partition from one reading of the file
+        found = quorvel.match(results, path, best_scan=True, tolerance=tolerance)
+        wheres = [["" if ion_index is None else str(ion_index) for _, ion_index, _, _ in each.scans] for each in found]
+    else:
+        spectrum = measured_spectrum(path, scan, spectrum_index)
+        first, last = spectrum.indices[0], spectrum.indices[-1]
+        where = str(first) if first == last else f"{first}-{last}"
+        found = [result.match(spectrum, tolerance=tolerance) for result in results]
+        wheres = [[where] * len(each.ions) for each in found]
     name = os.path.join(out_dir, f"part-{index:05d}.tsv")
     messages = []
     with open(name, "wb") as out:
         out.write(MATCH_HEADER)
-        for formula in formulas:
-            result = quorvel.calculate(formula, **options)
-            out.write(match_lines(formula, result, result.match(spectrum, tolerance=tolerance), spectrum))
+        for formula, result, each, each_where in zip(formulas, results, found, wheres):
+            out.write(match_lines(formula, each, each_where))
             messages.extend(result.messages)
     return index, messages
 
@@ -216,9 +232,10 @@ def main(argv):
     quorvel.calculate("C", **options)  # a bad option fails here, before any cluster starts
     measured = None
     if args.measured is not None:
-        measured = (args.measured, args.scan, args.index, args.tolerance)
+        measured = (args.measured, args.scan, args.index, args.best_scan, args.tolerance)
         try:  # so does a bad file, scan or tolerance
-            quorvel.calculate("C", **options).match(measured_spectrum(*measured[:3]), tolerance=args.tolerance)
+            first = quorvel.read_spectrum(args.measured) if args.best_scan else measured_spectrum(*measured[:3])
+            quorvel.calculate("C", **options).match(first, tolerance=args.tolerance)
         except ValueError as error:
             sys.stderr.write(f"dask_batch.py: {error}\n")
             return 2

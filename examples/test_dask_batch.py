@@ -2,8 +2,8 @@
 parts with quorvel-cli --format tsv --each on the same file; then runs it again
 into the same folder, named relatively, with options whose values start with
 "-", and checks that it refuses bad counts; then scores 300 formulas against
-one spectrum of Debian's BSA1.mzML.gz (--measured, --scan) and compares the
-parts with quorvel-cli --measured."""
+one spectrum of Debian's BSA1.mzML.gz (--measured, --scan) and against each
+ion's best scan (--best-scan), and compares the parts with quorvel-cli --measured."""
 import glob
 import os
 import random
@@ -98,7 +98,22 @@ def measured(work):
     assert b"C44H66N10O12+(H+)2\t4\t4\t" in expected.stdout
     assert joined_parts(out_dir, 3, header_lines=2) == lines[2], done.stderr[-2000:]
     assert done.returncode == expected.returncode == 1, (done.returncode, done.stderr[-2000:])
-    return "; 300 formulas scored against spectrum=1481 in 3 parts, same as quorvel-cli --measured"
+
+    # Each ion against its own best scan: the parts, one reading of the file each, against the
+    # command line's one reading for the whole library.
+    options[options.index("--scan"):options.index("--scan") + 2] = ["--best-scan"]
+    out_dir = os.path.join(work, "best")
+    done = subprocess.run([sys.executable, EXAMPLE, source, out_dir, "--workers", "2", "--partition-size", "100",
+                           *options], capture_output=True)
+    expected = subprocess.run([CLI, *options, "--from", source], capture_output=True)
+    lines = expected.stdout.split(b"\n")
+    spectra = sum(1 for line in lines if line.startswith(b"#spectrum\t")) - 1
+    assert spectra > 2, lines[:4]
+    assert b"\tC44H66N10O12+(H+)2\t4\t4\t" in expected.stdout
+    assert joined_parts(out_dir, 3, header_lines=2) == b"\n".join(lines[spectra + 1:]), done.stderr[-2000:]
+    assert done.returncode == expected.returncode == 1, (done.returncode, done.stderr[-2000:])
+    return (f"; 300 formulas scored against spectrum=1481 in 3 parts, and each ion against its best of {spectra}"
+            " scans, same as quorvel-cli --measured")
 
 
 def refuses_bad_counts(work, source):

@@ -1,4 +1,5 @@
 # Types of the quorvel module, for type checkers and editors.
+import os
 from typing import Iterable
 
 import numpy
@@ -35,8 +36,15 @@ class Result:
     def model_text(self) -> bytes: ...
     def tsv_text(self, header: bool = False) -> bytes: ...
     def to_pandas(self) -> pandas.DataFrame: ...
-    def match(self, spectrum: Spectrum, tolerance_ppm: float = 5, *, tolerance: str | None = None) -> IonMatches:
-        """quorvel.match(self, spectrum, tolerance=tolerance or tolerance_ppm)."""
+    def match(
+        self,
+        spectrum: Spectrum | str | os.PathLike[str],
+        tolerance_ppm: float = 5,
+        *,
+        tolerance: str | None = None,
+        best_scan: bool = False,
+    ) -> IonMatches:
+        """quorvel.match(self, spectrum, tolerance=tolerance or tolerance_ppm, best_scan=best_scan)."""
     def __reduce__(self) -> tuple: ...
 
 class HighResolutionResult:
@@ -66,7 +74,14 @@ class HighResolutionResult:
     def centroids(self) -> dict[str, tuple[numpy.ndarray, numpy.ndarray]]: ...
     def __init__(self, state: tuple) -> None: ...
     def __reduce__(self) -> tuple: ...
-    def match(self, spectrum: Spectrum, tolerance_ppm: float = 5, *, tolerance: str | None = None) -> IonMatches:
+    def match(
+        self,
+        spectrum: Spectrum | str | os.PathLike[str],
+        tolerance_ppm: float = 5,
+        *,
+        tolerance: str | None = None,
+        best_scan: bool = False,
+    ) -> IonMatches:
         """Its centroids (profile) or fine peaks merged within the tolerance, matched with the spectrum."""
 
 def calculate(
@@ -201,12 +216,16 @@ class IonMatches:
     def ions(self) -> list[tuple[str, int, int, float, float, float, float]]: ...
     @property
     def overlaps(self) -> list[tuple[str, str, int]]: ...
+    @property
+    def scans(self) -> list[tuple[str, int | None, str | None, float | None]]: ...
     def to_pandas(self) -> pandas.DataFrame: ...
 
 def match(
-    result_or_peaks: Result | HighResolutionResult | Iterable[tuple[float, float]],
-    spectrum: Spectrum,
+    result_or_peaks: Result | HighResolutionResult | list[Result] | Iterable[tuple[float, float]],
+    spectrum: Spectrum | str | os.PathLike[str],
     *,
     tolerance: str | float = "5ppm",
+    best_scan: bool = False,
 ) -> IonMatches:
-    """Each ion's calculated peaks matched with the spectrum within tolerance ('5ppm', '0.01Da' or ppm)."""
+    """Each ion's calculated peaks matched with the spectrum within tolerance ('5ppm', '0.01Da' or ppm);
+    with best_scan=True spectrum is a file's path and each ion takes its own best MS1 scan."""

@@ -1,6 +1,8 @@
 #include "python/spectrum_binding.h"
 
+#include "spectra/best_scans.h"
 #include "spectra/ion_overlap.h"
+#include "spectra/ion_pattern.h"
 #include "spectra/isotope_match.h"
 #include "spectra/merged_peaks.h"
 #include "spectra/peak_list.h"
@@ -10,7 +12,9 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -90,32 +94,59 @@ PySpectrum ReadSpectrum(const std::string& path, std::optional<std::int64_t> sca
         sum.mode};
 }
 
-// One ion's label and calculated peaks.
+// One ion's label and calculated peaks, and which of the Results given it came from.
 struct Ion {
     std::string label;
     std::vector<TheoreticalPeak> peaks;
+    std::size_t result = 0;
 };
 
-// A Result's rows grouped by their ion label in order of first row, each scaled to
-// its highest peak 100; or a sequence of (mz, intensity) pairs, one ion "ion".
-// The ions of a Result or HighResolutionResult (its rows by label; fine peaks
-// merged within the tolerance, which a match cannot tell apart), or one ion of
-// (mz, intensity) pairs; each by m/z, highest 100.
+bool IsResult(const py::handle& source)
+{
+    return py::hasattr(source, "rows") && py::hasattr(source, "plain_formula");
+}
+
+// A non-empty list of Results (a list of (mz, intensity) pairs is one ion).
+bool IsResultList(const py::object& source)
+{
+    return py::isinstance<py::list>(source) && py::len(source) > 0 && IsResult(source.cast<py::list>()[0]);
+}
+
+// A Result's or HighResolutionResult's rows grouped into ions by label, in
+// order of first row (fine peaks merged within the tolerance, which a match
+// cannot tell apart), appended to ions.
+void AppendIonsOfResult(const py::handle& result, std::size_t position, const MassTolerance& tolerance,
+                        std::vector<Ion>& ions)
+{
+    const std::size_t first = ions.size();
+    for (const py::handle row : result.attr("rows").cast<py::list>()) {
+        const auto cells = row.cast<py::tuple>();
+        const auto label = cells[0].cast<std::string>();
+        auto found = std::find_if(ions.begin() + static_cast<std::ptrdiff_t>(first), ions.end(),
+                                  [&label](const Ion& ion) { return ion.label == label; });
+        if (found == ions.end())
+            found = ions.insert(ions.end(), Ion{label, {}, position});
+        found->peaks.push_back({cells[1].cast<double>(), cells[2].cast<double>()});
+    }
+    if (py::hasattr(result, "mode") && py::str(result.attr("mode")).cast<std::string>() == "fine") {
+        for (auto ion = ions.begin() + static_cast<std::ptrdiff_t>(first); ion != ions.end(); ++ion)
+            ion->peaks = MergedWithin(std::move(ion->peaks), tolerance);
+    }
+}
+
+// The ions of a Result, of a list of Results (result by result), or one ion
+// "ion" of (mz, intensity) pairs; each by m/z, highest 100.
 std::vector<Ion> IonsOf(const py::object& source, const MassTolerance& tolerance)
 {
     std::vector<Ion> ions;
-    if (py::hasattr(source, "rows") && py::hasattr(source, "plain_formula")) {
-        for (const py::handle row : source.attr("rows").cast<py::list>()) {
-            const auto cells = row.cast<py::tuple>();
-            const auto label = cells[0].cast<std::string>();
-            auto found =
-                std::find_if(ions.begin(), ions.end(), [&label](const Ion& ion) { return ion.label == label; });
-            if (found == ions.end())
-                found = ions.insert(ions.end(), Ion{label, {}});
-            found->peaks.push_back({cells[1].cast<double>(), cells[2].cast<double>()});
-        }
+    if (IsResult(source)) {
+        AppendIonsOfResult(source, 0, tolerance, ions);
+    } else if (IsResultList(source)) {
+        std::size_t position = 0;
+        for (const py::handle result : source.cast<py::list>())
+            AppendIonsOfResult(result, position++, tolerance, ions);
     } else {
-        Ion ion{"ion", {}};
+        Ion ion{"ion", {}, 0};
         for (const py::handle pair : source) {
             const auto values = py::reinterpret_borrow<py::sequence>(pair);
             if (values.size() != 2)
@@ -124,17 +155,8 @@ std::vector<Ion> IonsOf(const py::object& source, const MassTolerance& tolerance
         }
         ions.push_back(std::move(ion));
     }
-    const bool fine = py::hasattr(source, "mode") && py::str(source.attr("mode")).cast<std::string>() == "fine";
-    for (Ion& ion : ions) {
-        if (fine)
-            ion.peaks = MergedWithin(std::move(ion.peaks), tolerance);
-        std::stable_sort(ion.peaks.begin(), ion.peaks.end(), [](const auto& a, const auto& b) { return a.mz < b.mz; });
-        double highest = 0;
-        for (const auto& peak : ion.peaks)
-            highest = std::max(highest, peak.intensity);
-        for (auto& peak : ion.peaks)
-            peak.intensity = highest > 0 ? peak.intensity / highest * 100 : 0;
-    }
+    for (Ion& ion : ions)
+        SortAndScaleTo100(ion.peaks);
     return ions;
 }
 
@@ -158,6 +180,8 @@ struct IonMatches {
                        //  intensity_error, measured_raw_intensity); None where nothing was found
     py::list ions;     // (ion, considered, matched, mean_abs_error_ppm, max_abs_error_ppm, cosine, score)
     py::list overlaps; // (ion, ion, shared measured peaks)
+    py::list scans;    // (ion, index, id, rt in seconds): the spectrum each ion was matched with (a sum: its
+                       // first); None for an ion a best-scan search found nowhere
 };
 
 py::object OrNone(bool present, double value)
@@ -165,19 +189,48 @@ py::object OrNone(bool present, double value)
     return present ? py::object(py::float_(value)) : py::object(py::none());
 }
 
-IonMatches Match(const py::object& source, const PySpectrum& spectrum, const py::object& tolerance)
+// The spectra a match reads, and which one each ion takes.
+struct IonSpectra {
+    std::vector<SpectrumSticks> spectra;
+    std::vector<std::optional<std::size_t>> ofIon;
+};
+
+// Each ion's best MS1 scan of the file at path (BestScansOf at its strongest peak).
+IonSpectra BestScansOfIons(const py::object& path, const std::vector<Ion>& ions, const MassTolerance& tolerance)
 {
-    MatchOptions options;
-    options.tolerance = ToleranceOf(tolerance);
-    const std::vector<Ion> ions = IonsOf(source, options.tolerance);
-    const PeakList sticks = spectrum.Sticks();
-    options.detectionFloor = SmallestIntensity(sticks);
-    std::vector<IonMatch> matches;
-    matches.reserve(ions.size());
-    for (const Ion& ion : ions)
-        matches.push_back(MatchIon(ion.peaks, sticks, options));
+    std::vector<double> apexes;
+    apexes.reserve(ions.size());
+    for (const Ion& ion : ions) {
+        const auto highest = std::max_element(ion.peaks.begin(), ion.peaks.end(),
+                                              [](const auto& a, const auto& b) { return a.intensity < b.intensity; });
+        apexes.push_back(highest != ion.peaks.end() ? highest->mz : std::numeric_limits<double>::quiet_NaN());
+    }
+    const auto file = py::str(py::module_::import("os").attr("fspath")(path)).cast<std::string>();
+    py::gil_scoped_release released;
+    BestScans scans = BestScansOf(file, apexes, tolerance);
+    return {std::move(scans.spectra), std::move(scans.ofApex)};
+}
+
+// One spectrum for every ion.
+IonSpectra OneSpectrum(const py::object& spectrum, std::size_t ionCount)
+{
+    if (!py::isinstance<PySpectrum>(spectrum))
+        throw py::type_error(
+            "match: spectrum is a quorvel.Spectrum (from read_spectrum), or a path with best_scan=True");
+    const auto& read = spectrum.cast<const PySpectrum&>();
+    SpectrumInfo info;
+    info.nativeId = read.id;
+    info.index = read.indices.empty() ? 0 : read.indices.front();
+    info.retentionTime = read.rt ? *read.rt : std::numeric_limits<double>::quiet_NaN();
+    return {{SpectrumSticks{std::move(info), read.Sticks()}}, std::vector<std::optional<std::size_t>>(ionCount, 0)};
+}
+
+// Ions [first, end) of a match, the ions of one Result, as Python values.
+IonMatches MatchesOf(const std::vector<Ion>& ions, const std::vector<IonMatch>& matches, const IonSpectra& measured,
+                     std::size_t first, std::size_t end)
+{
     IonMatches out;
-    for (std::size_t i = 0; i < ions.size(); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         for (const PeakMatch& p : matches[i].peaks) {
             out.rows.append(py::make_tuple(ions[i].label, p.theoreticalMz, p.theoreticalIntensity,
                                            OrNone(p.matched, p.measuredMz), OrNone(p.matched, p.scaledIntensity),
@@ -187,18 +240,59 @@ IonMatches Match(const py::object& source, const PySpectrum& spectrum, const py:
         const IonSummary& s = matches[i].summary;
         out.ions.append(py::make_tuple(ions[i].label, s.considered, s.matched, s.meanAbsErrorPpm, s.maxAbsErrorPpm,
                                        s.cosine, s.score));
+        const std::optional<std::size_t> taken = measured.ofIon[i];
+        const SpectrumSticks* sticks = taken ? &measured.spectra[*taken] : nullptr;
+        const double rt = sticks ? sticks->info.retentionTime : std::numeric_limits<double>::quiet_NaN();
+        out.scans.append(py::make_tuple(ions[i].label, sticks ? py::object(py::int_(sticks->info.index)) : py::none(),
+                                        sticks ? py::object(py::str(sticks->info.nativeId)) : py::none(),
+                                        OrNone(std::isfinite(rt), rt)));
     }
-    for (const IonOverlap& overlap : FindOverlaps(matches))
-        out.overlaps.append(
-            py::make_tuple(ions[overlap.first].label, ions[overlap.second].label, overlap.measuredPeaks.size()));
+    const auto from = static_cast<std::ptrdiff_t>(first);
+    const auto to = static_cast<std::ptrdiff_t>(end);
+    for (const IonOverlap& overlap :
+         FindOverlapsBySpectrum({matches.begin() + from, matches.begin() + to},
+                                {measured.ofIon.begin() + from, measured.ofIon.begin() + to}))
+        out.overlaps.append(py::make_tuple(ions[first + overlap.first].label, ions[first + overlap.second].label,
+                                           overlap.measuredPeaks.size()));
     return out;
 }
 
-// result.match(spectrum, tolerance_ppm=5): quorvel.match(result, spectrum, tolerance=...).
-IonMatches MatchMethod(const py::object& self, const PySpectrum& spectrum, const py::object& tolerancePpm,
-                       const py::object& tolerance)
+// IonMatches for a Result or peaks; a list of them, one per Result, for a list of Results.
+py::object Match(const py::object& source, const py::object& spectrum, const py::object& tolerance, bool bestScan)
 {
-    return Match(self, spectrum, tolerance.is_none() ? tolerancePpm : tolerance);
+    MatchOptions options;
+    options.tolerance = ToleranceOf(tolerance);
+    const std::vector<Ion> ions = IonsOf(source, options.tolerance);
+    const IonSpectra measured =
+        bestScan ? BestScansOfIons(spectrum, ions, options.tolerance) : OneSpectrum(spectrum, ions.size());
+    const PeakList nothing;
+    std::vector<IonMatch> matches;
+    matches.reserve(ions.size());
+    for (std::size_t i = 0; i < ions.size(); ++i) {
+        const std::optional<std::size_t> taken = measured.ofIon[i];
+        const PeakList& sticks = taken ? measured.spectra[*taken].peaks : nothing;
+        options.detectionFloor = taken ? SmallestIntensity(sticks) : 0;
+        matches.push_back(MatchIon(ions[i].peaks, sticks, options));
+    }
+    if (!IsResultList(source))
+        return py::cast(MatchesOf(ions, matches, measured, 0, ions.size()));
+    py::list each;
+    std::size_t first = 0;
+    for (std::size_t result = 0; result < py::len(source); ++result) {
+        std::size_t end = first;
+        while (end < ions.size() && ions[end].result == result)
+            ++end;
+        each.append(py::cast(MatchesOf(ions, matches, measured, first, end)));
+        first = end;
+    }
+    return each;
+}
+
+// result.match(spectrum, tolerance_ppm=5): quorvel.match(result, spectrum, tolerance=...).
+py::object MatchMethod(const py::object& self, const py::object& spectrum, const py::object& tolerancePpm,
+                       const py::object& tolerance, bool bestScan)
+{
+    return Match(self, spectrum, tolerance.is_none() ? tolerancePpm : tolerance, bestScan);
 }
 
 py::object RowsFrame(const IonMatches& matches)
@@ -250,13 +344,17 @@ void DefineSpectrumBinding(py::module_& m)
         .def_readonly("rows", &IonMatches::rows)
         .def_readonly("ions", &IonMatches::ions)
         .def_readonly("overlaps", &IonMatches::overlaps)
+        .def_readonly("scans", &IonMatches::scans)
         .def("to_pandas", &RowsFrame);
     m.def("match", &Match, py::arg("result_or_peaks"), py::arg("spectrum"), py::kw_only(),
-          py::arg("tolerance") = py::str("5ppm"),
-          "match(result_or_peaks, spectrum, *, tolerance='5ppm') -> IonMatches\n--\n\n"
+          py::arg("tolerance") = py::str("5ppm"), py::arg("best_scan") = false,
+          "match(result_or_peaks, spectrum, *, tolerance='5ppm', best_scan=False) -> IonMatches\n--\n\n"
           "Each ion of a Result (or one ion of (mz, intensity) pairs) matched with the spectrum's\n"
           "sticks (a profile is centroided) within tolerance ('5ppm', '0.01Da', '10mDa' or a\n"
-          "number of ppm); scores as README \"Matching a measured spectrum\" states.");
+          "number of ppm); scores as README \"Matching a measured spectrum\" states. With\n"
+          "best_scan=True, spectrum is a file's path and each ion is matched with the MS1 spectrum\n"
+          "where its strongest peak is highest (.scans says which). A list of Results gives a list\n"
+          "of IonMatches, one per Result, from one reading of the file.");
     for (const char* name : {"Result", "HighResolutionResult"}) {
         if (!py::hasattr(m, name))
             continue;
@@ -264,10 +362,11 @@ void DefineSpectrumBinding(py::module_& m)
         cls.attr("match") = py::cpp_function(
             &MatchMethod, py::name("match"), py::is_method(cls), py::sibling(py::getattr(cls, "match", py::none())),
             py::arg("spectrum"), py::arg("tolerance_ppm") = 5.0, py::kw_only(), py::arg("tolerance") = py::none(),
-            "match(self, spectrum, tolerance_ppm=5, *, tolerance=None) -> IonMatches\n--\n\n"
+            py::arg("best_scan") = false,
+            "match(self, spectrum, tolerance_ppm=5, *, tolerance=None, best_scan=False) -> IonMatches\n--\n\n"
             "quorvel.match(self, spectrum): each ion's rows (a HighResolutionResult's centroids, or its\n"
             "fine peaks merged within the tolerance) matched with the spectrum within tolerance_ppm,\n"
-            "or tolerance ('0.01Da', '10mDa', '5ppm') when given.");
+            "or tolerance ('0.01Da', '10mDa', '5ppm') when given; best_scan as quorvel.match.");
     }
 }
 

@@ -66,6 +66,44 @@ def test_ylyeiar_outscores_a_chance_hit_of_its_nominal_mass():
     assert score > 10 * missed[6]
 
 
+@needs_bsa1
+def test_best_scan_matches_each_ion_where_pymzml_finds_it_highest():
+    # YLYEIAR, HLVDEPQNLIK and AEFVEVTK elute apart; a C29 formula of YLYEIAR's nominal mass is
+    # is found somewhere too, and methane (m/z 9) nowhere.
+    formulas = ["C44H66N10O12", "C58H96N16O18", "C42H67N9O14", "C29H70N10O23", "CH4"]
+    results = [quorvel.calculate(f, positive=True, adducts="H+", charge=2, electron_mass=True) for f in formulas]
+    apexes = [max(r.rows, key=lambda row: row[2])[1] for r in results]
+    best = [None] * len(apexes)  # (intensity, index, id, rt)
+    for index, s in enumerate(pymzml_spectra()):
+        if s.ms_level != 1:
+            continue
+        mz, i = numpy.asarray(s.mz, dtype=float), numpy.asarray(s.i, dtype=float)
+        for k, apex in enumerate(apexes):
+            near = numpy.flatnonzero(abs(mz - apex) <= apex * 5e-6)
+            if near.size:
+                nearest = near[numpy.argmin(abs(mz[near] - apex))]
+                if best[k] is None or i[nearest] > best[k][0]:
+                    best[k] = (i[nearest], index, f"spectrum={s.ID}", s.scan_time_in_minutes() * 60)
+    assert best[0][1] == 470 and best[4] is None
+
+    found = quorvel.match(results, BSA1, best_scan=True)  # one IonMatches per result
+    assert [each.scans for each in found] == [result.match(BSA1, best_scan=True).scans for result in results]
+    for result, each, expected in zip(results, found, best):
+        [(label, index, ident, rt)] = each.scans
+        assert label == result.rows[0][0]
+        if expected is None:
+            assert (index, ident, rt) == (None, None, None)
+            assert all(row[3] is None for row in each.rows)
+        else:
+            assert (index, ident) == expected[1:3]
+            assert rt == pytest.approx(expected[3], abs=1e-4)
+            # as matched with that spectrum read by its index
+            alone = result.match(quorvel.read_spectrum(BSA1, index=expected[1]))
+            assert (each.rows, each.ions) == (alone.rows, alone.ions)
+    with pytest.raises(TypeError):
+        quorvel.match(results[0], BSA1)  # a path is read only with best_scan=True
+
+
 def test_peaks_of_a_hand_worked_ion(tmp_path):
     # (100, 100) and (101, 50) against 100.0003: 2000 and 101.0002: 900 -> 3 and 1.980198 ppm,
     # scale 245000 / 4810000, scaled 101.871102 and 45.841996; score 19.387802
