@@ -95,21 +95,30 @@ std::string ReadSettings(const CLI::App& app, const HighResolutionWords& words, 
     return {};
 }
 
+// The --mode word into mode when given; the error, or empty.
+std::string ReadModeWord(const CLI::App& app, const HighResolutionWords& words, PatternMode& mode)
+{
+    if (app.count("--mode") == 0)
+        return {};
+    const std::optional<PatternMode> read = ReadPatternMode(words.mode);
+    if (!read)
+        return "--mode: choose unit, fine or profile";
+    mode = *read;
+    return {};
+}
+
 // A --measured line's mode: fine or profile give the ions' calculated peaks
 // (their --format names the match output, so it is not read); the error, or empty.
 std::string ApplyMeasuredWords(const CLI::App& app, const HighResolutionWords& words,
                                std::optional<HighResolutionOptions>& options)
 {
     PatternMode mode = PatternMode::kUnit;
-    if (app.count("--mode") > 0) {
-        const std::optional<PatternMode> read = ReadPatternMode(words.mode);
-        if (!read)
-            return "--mode: choose unit, fine or profile";
-        mode = *read;
-    }
+    std::string error = ReadModeWord(app, words, mode);
+    if (!error.empty())
+        return error;
     if (mode == PatternMode::kUnit)
         return CheckUnitWords(app, words);
-    std::string error = CheckModeWords(app, mode);
+    error = CheckModeWords(app, mode);
     if (!error.empty())
         return error;
     HighResolutionOptions read;
@@ -160,21 +169,17 @@ std::string ApplyHighResolutionWords(const CLI::App& app, const HighResolutionWo
         }
         return {};
     }
-    PatternMode mode = PatternMode::kUnit;
-    if (app.count("--mode") > 0) {
-        const std::optional<PatternMode> read = ReadPatternMode(words.mode);
-        if (!read)
-            return "--mode: choose unit, fine or profile";
-        mode = *read;
-    } else if (format == "profile") {
-        mode = PatternMode::kProfile;
-    }
+    // --format profile alone asks for the profile mode.
+    PatternMode mode = format == "profile" ? PatternMode::kProfile : PatternMode::kUnit;
+    std::string error = ReadModeWord(app, words, mode);
+    if (!error.empty())
+        return error;
     if (mode == PatternMode::kUnit) {
         if (format == "profile")
             return "--format profile: the sampled profile needs --mode profile";
         return CheckUnitWords(app, words);
     }
-    std::string error = CheckModeWords(app, mode);
+    error = CheckModeWords(app, mode);
     if (!error.empty())
         return error;
     const std::optional<HighResolutionFormat> chosen = ReadFormatWord(format);
