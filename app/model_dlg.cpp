@@ -70,6 +70,7 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
     ConnectHandlers();
     CreateMenuActions();
     CreateSpectrumActions();
+    CreateFindFormulaAction();
 }
 
 CModelDlg::~CModelDlg() = default;
@@ -335,6 +336,7 @@ void CModelDlg::contextMenuEvent(QContextMenuEvent* event)
     menu.addSeparator();
     menu.addAction(m_pActionSaveAs);
     menu.addAction(m_pActionPrintTable);
+    menu.addAction(m_pActionFindFormula);
     menu.addSeparator();
     AddSpectrumMenuItems(menu);
     menu.addSeparator();

@@ -32,8 +32,13 @@ class QRubberBand;
 
 namespace quorvel {
 
+class CFindFormulaDlg;
 class CRunProgress;
 class CSortListCtrl;
+
+namespace spectra {
+struct Spectrum;
+}
 
 // The main dialog: the controls and handlers around a calculator it owns.
 class CModelDlg : public QDialog, private CalculationObserver {
@@ -80,6 +85,12 @@ public:
     // Context menu: the Copy Spec picture as SVG, PNG or PDF, and the rows as CSV (model_dlg_save.cpp).
     void SavePicture();
     void ExportTable();
+    // Context menu: opens the formula finder (model_dlg_find.cpp); a candidate
+    // chosen there goes into the formula box and is calculated.
+    void OnFindFormula();
+    // The finder once opened, else null.
+    CFindFormulaDlg* FindFormulaDlg() const { return m_pFindFormula; }
+    QAction* FindFormulaAction() const { return m_pActionFindFormula; }
 
     int GetProfileInt(const char* section, const char* name, int defaultValue) const;
     std::string GetProfileString(const char* section, const char* name, const std::string& defaultValue) const;
@@ -201,6 +212,10 @@ private:
         int dpiY = 0;
     };
     std::optional<SpectrumPicture> PictureNow() const;
+    void CreateFindFormulaAction();
+    // The measured spectrum the finder scores its candidates against; null while none is open.
+    const spectra::Spectrum* MeasuredForFinder() const;
+    void UseFoundFormula(const std::string& formula);
 
     CProfile m_profile;
     CCalculator m_calculator;
@@ -231,6 +246,8 @@ private:
     QAction* exportTableAction = nullptr;
     QAction* resetScalingAction = nullptr;
     std::optional<QPoint> dragStart; // a left press on the spectrum, until its release
+    CFindFormulaDlg* m_pFindFormula = nullptr;
+    QAction* m_pActionFindFormula = nullptr;
 };
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 #include "cli/measured_arguments.h"
 
 #include "chem/finder_request.h"
+#include "chem/finder_text.h"
 
 #include <optional>
 #include <string>
@@ -61,16 +62,10 @@ bool FindAsked(const CLI::App& app);
 std::string ApplyFindWords(const CLI::App& app, const FindWords& words, const SharedFindWords& shared,
                            std::optional<FindOptions>& find);
 
-// "5ppm" -> 5 ppm, "0.5mDa" -> 0.5 mDa; false for any other text.
-bool ReadTolerance(const std::string& text, double& value, ToleranceUnit& unit);
-
 // Reads --measured and its spectrum choice, and --pattern-filter, into find;
 // the usage error, or empty: "--pattern-filter: ranks against a spectrum:
 // give --measured FILE".
 std::string ApplyFindSpectrumWords(const CLI::App& app, const MeasuredWords& words, const FindWords& findWords,
                                    FindOptions& find);
-
-// A whole number text as an m/z: "195.087652"; false for "", "1e", "12x".
-bool ReadMz(const std::string& text, double& mz);
 
 } // namespace quorvel::cli

@@ -334,7 +334,7 @@ private slots:
         for (QAction* action : dlg.actions())
             texts << action->text();
         QCOMPARE(texts, QStringList({"Help on Quorvel calculator", "Preferences", "Save Settings and Exit", "Close",
-                                     "SaveAs", "Print Table", "Electron Mass Correction"}));
+                                     "SaveAs", "Print Table", "Electron Mass Correction", "Find Formula..."}));
     }
 
     void f1ShowsTheHelpBoxWithItsTexts()
