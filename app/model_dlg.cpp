@@ -70,6 +70,7 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
     ConnectHandlers();
     CreateMenuActions();
     CreateSpectrumActions();
+    CreateMeasuredActions();
 }
 
 CModelDlg::~CModelDlg() = default;
@@ -337,6 +338,8 @@ void CModelDlg::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(m_pActionPrintTable);
     menu.addSeparator();
     AddSpectrumMenuItems(menu);
+    menu.addSeparator();
+    AddMeasuredMenuItems(menu);
     menu.addSeparator();
     menu.addAction(m_pActionPreferences);
     menu.addAction(m_pActionElectronMass);
