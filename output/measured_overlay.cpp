@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
+#include <iterator>
+#include <utility>
 
 namespace quorvel {
 
@@ -58,17 +59,18 @@ int BaseRowOf(const CResultTable& rows, const std::string& label)
 std::vector<double> StickHeights(const MeasuredOverlay& overlay, const CResultTable& rows)
 {
     const spectra::PeakList& sticks = overlay.peaks;
-    std::vector<double> factors;
-    std::vector<const OverlayIon*> scaled;
+    // Every calculated peak of an ion that gives a factor, with that factor, by m/z.
+    std::vector<std::pair<double, double>> peakFactors;
     for (const OverlayIon& ion : overlay.ions) {
         const double factor = IonFactor(ion, rows);
-        if (factor > 0 && std::isfinite(factor)) {
-            factors.push_back(factor);
-            scaled.push_back(&ion);
-        }
+        if (!(factor > 0) || !std::isfinite(factor))
+            continue;
+        for (const spectra::PeakMatch& peak : ion.match.peaks)
+            peakFactors.emplace_back(peak.theoreticalMz, factor);
     }
+    std::sort(peakFactors.begin(), peakFactors.end());
     std::vector<double> heights(sticks.mz.size(), 0.0);
-    if (scaled.empty()) {
+    if (peakFactors.empty()) {
         const double highest =
             sticks.intensity.empty() ? 0.0 : *std::max_element(sticks.intensity.begin(), sticks.intensity.end());
         for (std::size_t i = 0; i < heights.size() && highest > 0; ++i)
@@ -76,18 +78,13 @@ std::vector<double> StickHeights(const MeasuredOverlay& overlay, const CResultTa
         return heights;
     }
     for (std::size_t i = 0; i < heights.size(); ++i) {
-        double nearest = std::numeric_limits<double>::infinity();
-        double factor = factors.front();
-        for (std::size_t k = 0; k < scaled.size(); ++k) {
-            for (const spectra::PeakMatch& peak : scaled[k]->match.peaks) {
-                const double distance = std::abs(peak.theoreticalMz - sticks.mz[i]);
-                if (distance < nearest) {
-                    nearest = distance;
-                    factor = factors[k];
-                }
-            }
-        }
-        heights[i] = sticks.intensity[i] * factor;
+        const double mz = sticks.mz[i];
+        auto above = std::lower_bound(peakFactors.begin(), peakFactors.end(), std::pair(mz, 0.0));
+        // Of the neighbours either side, the nearer; of two as near, the lower m/z.
+        if (above == peakFactors.end() ||
+            (above != peakFactors.begin() && mz - std::prev(above)->first <= above->first - mz))
+            --above;
+        heights[i] = sticks.intensity[i] * above->second;
     }
     return heights;
 }
