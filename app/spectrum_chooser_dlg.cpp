@@ -63,6 +63,7 @@ CSpectrumChooserDlg::CSpectrumChooserDlg(const std::vector<spectra::SpectrumSumm
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     // Filled unsorted: sorting while rows go in would move them under the filling.
     m_table->setSortingEnabled(false);
     for (std::size_t i = 0; i < summaries.size(); ++i)

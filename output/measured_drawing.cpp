@@ -50,8 +50,8 @@ void DrawMeasuredSticks(CGdiCanvas& canvas, const MeasuredOverlay& overlay, cons
         const CGdiCanvas::TextAlign align = canvas.Align();
         canvas.SetTextColor(ToQColor(kMeasuredTextColor));
         canvas.SetTextAlign(CGdiCanvas::kLeftTop);
-        canvas.TextOut(std::max(static_cast<int>(geometry.axisLeft) - extent.width() - 2, 0), geometry.mirrorBaseline,
-                       word);
+        // At the foot of the axis's start, which lies left of every peak.
+        canvas.TextOut(static_cast<int>(geometry.axisLeft) + 2, geometry.mirrorBottom - extent.height(), word);
         canvas.SetTextColor(textColor);
         canvas.SetTextAlign(align);
     }

@@ -50,7 +50,7 @@ using MassToX = std::function<double(double mass)>;
 // Each measured stick in grey at StickHeights, behind the calculated sticks
 // (draw it first) and kMeasuredExtraWidth wider than they are, or hanging
 // below as wide as they are when the overlay is mirrored, with "measured"
-// left of them; kept
+// at their foot, right of the axis's start; kept
 // between axisLeft and axisRight and between top and baseline (mirrored:
 // mirrorBaseline and mirrorBottom). Bands of the sticks drawn go to record.
 void DrawMeasuredSticks(CGdiCanvas& canvas, const MeasuredOverlay& overlay, const CResultTable& rows,

@@ -1,5 +1,6 @@
 #include "app/sort_list_ctrl.h"
 #include "app/spectrum_chooser_dlg.h"
+#include "app/spectrum_listing.h"
 #include "tests/app/test_support.h"
 
 #include <QAction>
@@ -129,6 +130,24 @@ private slots:
         QVERIFY(totalsDescend);
         QCOMPARE(dlg.MeasuredSpectrum()->info.index, std::size_t{470});
         QCOMPARE(dlg.MeasuredSpectrum()->info.nativeId, std::string("spectrum=1481"));
+    }
+
+    // The listing asks whether to go on as it reads, and stops when told.
+    void listingStopsWhenAsked()
+    {
+        if (!QFile::exists(kBsa1))
+            QSKIP("python-pymzml-doc is not installed");
+        const spectra::CSpectrumFile file(kBsa1.toStdString());
+        std::vector<std::size_t> asked;
+        const auto all = ListSpectra(file, [&](std::size_t listed) {
+            asked.push_back(listed);
+            return true;
+        });
+        QVERIFY(all.has_value());
+        QCOMPARE(all->size(), std::size_t{1684});
+        QVERIFY(asked.size() > 10);
+        const auto stopped = ListSpectra(file, [](std::size_t listed) { return listed < 100; });
+        QVERIFY(!stopped.has_value());
     }
 
     // A fault is shown with the file and the place, and the spectrum held before stays.

@@ -188,6 +188,10 @@ private slots:
         QCOMPARE(measured, 2);
         const DrawnText* mass = RecordingCanvas::Find(drawn.texts, "79.0548");
         QVERIFY(mass != nullptr && mass->at.y() < upper.bottom - 22);
+        const DrawnText* word = RecordingCanvas::Find(drawn.texts, "measured");
+        QVERIFY(word != nullptr);
+        QVERIFY(QRect(QPoint(kFrame.left, upper.bottom), QPoint(kFrame.right - 1, kFrame.bottom - 1))
+                    .contains(QRect(word->at, word->extent)));
     }
 
     // On the page the overlay keeps to the page, the grey lines come first, and
