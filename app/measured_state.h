@@ -28,7 +28,4 @@ struct MeasuredState {
     QAction* closeAction = nullptr;
 };
 
-// The settings value of the mirrored view: 1 mirrored, 0 (or absent) behind the peaks.
-inline constexpr const char* kMeasuredMirrored = "MeasuredMirrored";
-
 } // namespace quorvel

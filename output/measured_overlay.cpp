@@ -2,6 +2,7 @@
 
 #include "chem/report_text.h"
 #include "cli/calculated_ions.h"
+#include "spectra/ion_overlap.h"
 #include "spectra/isotope_match.h"
 
 #include <algorithm>
@@ -39,8 +40,15 @@ std::vector<OverlayIon> MatchRows(const std::string& formula, const CResultTable
     options.tolerance = tolerance;
     options.detectionFloor = spectra::SmallestIntensity(peaks);
     std::vector<OverlayIon> ions;
-    for (const cli::CalculatedIon& ion : cli::IonsOfRows(formula, rows))
-        ions.push_back({ion.label, spectra::MatchIon(ion.peaks, peaks, options)});
+    std::vector<spectra::IonMatch> matches;
+    for (const cli::CalculatedIon& ion : cli::IonsOfRows(formula, rows)) {
+        matches.push_back(spectra::MatchIon(ion.peaks, peaks, options));
+        ions.push_back({ion.label, matches.back(), {}});
+    }
+    for (const spectra::IonOverlap& overlap : spectra::FindOverlaps(matches)) {
+        ions[overlap.first].sharesWith.push_back(ions[overlap.second].label);
+        ions[overlap.second].sharesWith.push_back(ions[overlap.first].label);
+    }
     return ions;
 }
 
@@ -103,7 +111,10 @@ std::string ScoreTip(const OverlayIon& ion)
     std::snprintf(figures, sizeof figures,
                   "score %.1f, cosine %.4f\n%zu of %zu peaks found\nmass error mean %.2f ppm, largest %.2f ppm",
                   s.score, s.cosine, s.matched, s.considered, s.meanAbsErrorPpm, s.maxAbsErrorPpm);
-    return ion.label + "\n" + figures;
+    std::string tip = ion.label + "\n" + figures;
+    for (std::size_t i = 0; i < ion.sharesWith.size(); ++i)
+        tip += (i == 0 ? "\nshares measured peaks with " : ", ") + ion.sharesWith[i];
+    return tip;
 }
 
 } // namespace quorvel

@@ -15,7 +15,11 @@ namespace quorvel {
 struct OverlayIon {
     std::string label; // "C6H6+(H+)"
     spectra::IonMatch match;
+    std::vector<std::string> sharesWith; // labels of the ions whose peaks took the same measured peaks
 };
+
+// The settings value of the mirrored view ([QUORVEL]): 1 mirrored, 0 or absent behind the peaks.
+inline constexpr const char* kMeasuredMirrored = "MeasuredMirrored";
 
 // A measured spectrum as the spectrum drawings show it beside the rows.
 struct MeasuredOverlay {
@@ -25,7 +29,8 @@ struct MeasuredOverlay {
 };
 
 // The ions of the rows (grouped as quorvel-cli --measured groups them) each
-// matched with the sticks, the detection floor the sticks' smallest intensity.
+// matched with the sticks, the detection floor the sticks' smallest intensity,
+// each naming the ions it shares measured peaks with (spectra::FindOverlaps).
 // C6H6 with H+ against {79.05478: 1000, 80.05813: 66}: one ion, both peaks found.
 std::vector<OverlayIon> MatchRows(const std::string& formula, const CResultTable& rows, const spectra::PeakList& peaks,
                                   const spectra::MassTolerance& tolerance);
@@ -46,8 +51,8 @@ int BaseRowOf(const CResultTable& rows, const std::string& label);
 // "score 67.3": an ion's score as the spectrum shows it, one decimal.
 std::string ScoreText(const spectra::IonSummary& summary);
 
-// The tooltip lines of an ion's match: label, score, cosine, peaks found and
-// the mass errors.
+// The tooltip lines of an ion's match: label, score, cosine, peaks found, the
+// mass errors and the ions it shares measured peaks with.
 std::string ScoreTip(const OverlayIon& ion);
 
 } // namespace quorvel

@@ -100,7 +100,11 @@ int main(int argc, char** argv)
     }
     if (request.measured) {
         try {
-            last->measured = render::RunOverlay(*last, *request.measured, request.mirrored);
+            // --mirrored, or the desktop's choice in the settings file.
+            const CProfile profile;
+            const bool mirrored =
+                request.mirrored || profile.GetProfileInt(settings::kSection, kMeasuredMirrored, 0) != 0;
+            last->measured = render::RunOverlay(*last, *request.measured, mirrored);
         } catch (const spectra::SpectrumReadError& e) {
             std::cerr << kProgram << ": " << e.what() << "\n";
             return cli::kFileErrorStatus;

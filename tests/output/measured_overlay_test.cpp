@@ -169,6 +169,26 @@ private slots:
         QVERIFY(overlay.ions[0].match.summary.score > 50);
     }
 
+    // Ions whose peaks took the same measured peak name each other in their
+    // tooltips; ions apart do not. Two ions 1 m/z apart by hand: A {100, 101}, B {101, 102}.
+    void overlappingIonsNameEachOther()
+    {
+        CResultTable rows;
+        rows.AppendRows({{"A+H", "100.000000", "100.000000", "*"}, {"A+H", "101.000000", "50.000000", "*"}},
+                        {RowIon::Kind::kAdduct, 0, 1, 0});
+        rows.AppendRows({{"B+H", "101.000000", "100.000000", "*"}, {"B+H", "102.000000", "50.000000", "*"}},
+                        {RowIon::Kind::kAdduct, 0, 1, 1});
+        rows.AppendRows({{"C+Na", "300.000000", "100.000000", "*"}}, {RowIon::Kind::kAdduct, 2, 1, 2});
+        const std::vector<OverlayIon> ions =
+            MatchRows("A", rows, Sticks({100.0, 101.0, 102.0, 300.0}, {10, 20, 10, 5}), spectra::MassTolerance{});
+        QCOMPARE(ions.size(), std::size_t{3});
+        QCOMPARE(ions[0].sharesWith, std::vector<std::string>{"B+H"});
+        QCOMPARE(ions[1].sharesWith, std::vector<std::string>{"A+H"});
+        QVERIFY(ions[2].sharesWith.empty());
+        QVERIFY(ScoreTip(ions[0]).ends_with("\nshares measured peaks with B+H"));
+        QVERIFY(ScoreTip(ions[2]).find("shares") == std::string::npos);
+    }
+
     // Mirrored: the axes keep to the upper part and the grey sticks hang below
     // the m/z labels, inside the frame.
     void mirroredHangsBelowTheAxis()

@@ -75,6 +75,15 @@ TEST_F(RenderMeasured, ThePictureShowsTheMeasuredSticksAndTheScore)
                                      "--picture", png.string()}))
                   .status,
               0);
+    // The desktop's mirrored choice in the settings file does what --mirrored does.
+    fs::create_directories(dir / "config" / "quorvel");
+    WriteFile(dir / "config" / "quorvel" / "quorvel.ini", "[QUORVEL]\nMeasuredMirrored=1\n");
+    const fs::path fromSettings = dir / "settings.png";
+    ASSERT_EQ(Render(With(kYlyeiar, {"--measured", kBsa1, "--scan", "1481", "--size", "1000x700", "--picture",
+                                     fromSettings.string()}))
+                  .status,
+              0);
+    EXPECT_EQ(ReadFile(fromSettings), ReadFile(png));
     const QImage image(QString::fromStdString(png.string()));
     ASSERT_FALSE(image.isNull());
     int grey = 0;
