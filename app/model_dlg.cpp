@@ -71,6 +71,7 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
     CreateMenuActions();
     CreateSpectrumActions();
     CreateFindFormulaAction();
+    CreateMeasuredActions();
 }
 
 CModelDlg::~CModelDlg() = default;
@@ -339,6 +340,8 @@ void CModelDlg::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(m_pActionFindFormula);
     menu.addSeparator();
     AddSpectrumMenuItems(menu);
+    menu.addSeparator();
+    AddMeasuredMenuItems(menu);
     menu.addSeparator();
     menu.addAction(m_pActionPreferences);
     menu.addAction(m_pActionElectronMass);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/measured_state.h"
 #include "app/settings.h"
 #include "chem/calculator.h"
 #include "output/dialog_runner.h"
@@ -23,6 +24,8 @@
 class QAction;
 class QButtonGroup;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -127,6 +130,24 @@ public:
     // The m/z range shown; empty: the whole run.
     const std::optional<quorvel::MassRange>& SpectrumZoom() const { return zoom; }
 
+    // The measured spectrum (model_dlg_measured.cpp): the one the dialog holds; null when none.
+    const quorvel::spectra::Spectrum* MeasuredSpectrum() const;
+    // Its sticks and the ions' matches as the drawings show them; null when none.
+    const quorvel::MeasuredOverlay* MeasuredOverlayNow() const;
+    // Open Measured Spectrum... (Ctrl+O): a file chosen, then a spectrum of it.
+    void OpenMeasuredSpectrum();
+    // Reads a file (also one dropped on the window); a fault is shown and the
+    // spectrum held before stays. True when a spectrum was taken.
+    bool OpenMeasuredFile(const QString& path);
+    // Paste Measured Spectrum: the clipboard's two-column text.
+    void PasteMeasuredSpectrum();
+    void CloseMeasuredSpectrum();
+    // The rows' ions matched with the spectrum again; each run does this.
+    void MatchMeasured();
+    QAction* OpenMeasuredAction() const { return m_measured->openAction; }
+    // Where the latest screen drawing put the ions' scores.
+    const std::vector<quorvel::ScoreLabel>& MeasuredScoreLabels() const { return m_measured->scores; }
+
     quorvel::SpectrumRect m_rcSpectrum;
     quorvel::SpectrumScales spectrumScales; // left by the latest drawing on screen, for the wheel
     quorvel::LogFont m_logFont;
@@ -182,6 +203,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // Escape cancels a drag or zoom band in progress and otherwise does nothing.
     bool CancelDrag();
+    // A file dropped on the window is opened as a measured spectrum.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // The tooltips of the ions' scores in the spectrum and of the peaks' errors in the table.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
@@ -216,6 +242,11 @@ private:
     // The measured spectrum the finder scores its candidates against; null while none is open.
     const spectra::Spectrum* MeasuredForFinder() const;
     void UseFoundFormula(const std::string& formula);
+    // The measured spectrum's actions, menu items and tooltips (model_dlg_measured.cpp).
+    void CreateMeasuredActions();
+    void AddMeasuredMenuItems(QMenu& menu);
+    void TakeMeasured(quorvel::spectra::Spectrum spectrum, const QString& source);
+    bool ShowMeasuredTip(QObject* watched, const QPoint& point, const QPoint& globalPoint);
 
     CProfile m_profile;
     CCalculator m_calculator;
@@ -248,6 +279,7 @@ private:
     std::optional<QPoint> dragStart; // a left press on the spectrum, until its release
     CFindFormulaDlg* m_pFindFormula = nullptr;
     QAction* m_pActionFindFormula = nullptr;
+    std::unique_ptr<quorvel::MeasuredState> m_measured;
 };
 
 } // namespace quorvel

@@ -10,7 +10,7 @@ namespace quorvel {
 
 void CModelDlg::CreateFindFormulaAction()
 {
-    m_pActionFindFormula = new QAction(QStringLiteral("Find Formula..."), this);
+    m_pActionFindFormula = new QAction(QStringLiteral("Find Formula\u2026"), this);
     m_pActionFindFormula->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     m_pActionFindFormula->setShortcutContext(Qt::WindowShortcut);
     m_pActionFindFormula->setShortcutVisibleInContextMenu(true);
@@ -20,7 +20,7 @@ void CModelDlg::CreateFindFormulaAction()
 
 const spectra::Spectrum* CModelDlg::MeasuredForFinder() const
 {
-    return nullptr; // no measured spectrum in this window yet
+    return MeasuredSpectrum();
 }
 
 void CModelDlg::OnFindFormula()

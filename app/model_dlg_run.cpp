@@ -71,6 +71,7 @@ void CModelDlg::OnCalculate()
         closeRequested = progress.CloseRequested();
     }
     ShowAll(); // a new run shows all of itself
+    MatchMeasured();
     update();
     // Closed during the run: now that it has stopped, as Cancel would.
     if (closeRequested)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/calculated_ions.h"
+#include "scoring/calculated_ions.h"
 #include "cli/measured_arguments.h"
 #include "cli/output_format.h"
 #include "cli/spectrum_choice.h"

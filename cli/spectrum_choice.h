@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/calculated_ions.h"
+#include "scoring/calculated_ions.h"
 #include "cli/measured_arguments.h"
 
 #include "spectra/peak_list.h"

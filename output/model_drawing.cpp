@@ -2,6 +2,7 @@
 
 #include "chem/number_text.h"
 #include "output/mass_range.h"
+#include "output/measured_drawing.h"
 #include "output/screen_dpi.h"
 #include "output/spectrum_peaks.h"
 
@@ -164,6 +165,41 @@ void DrawRescaledNote(CGdiCanvas& canvas, const PageLayout& page, DrawingLayout&
     }
 }
 
+// A mirrored page needs this many title lines in its upper part for the plot.
+constexpr int kMirrorLeastTitleLines = 10;
+
+// The measured sticks first, then the peaks as DrawPeaks draws them, then the
+// ions' scores clear of both.
+template <typename Place>
+void DrawPeaksWithMeasured(CGdiCanvas& canvas, const PageLayout& page, QSize size, const ModelDrawing& model,
+                           const SpectrumStyle& style, bool mirrored, const PeakLayout& peaks, Place place,
+                           DrawingLayout& layout)
+{
+    MeasuredOverlay overlay = *model.measured;
+    overlay.mirrored = mirrored;
+    const int hangFrom = page.Base() + page.labelHeight + page.tick / 2;
+    const int hangTo = size.height() - page.titleLine / 2;
+    const double ys = page.PlotHeight() * 0.01;
+    const OverlayGeometry geometry{static_cast<double>(page.OriginX()),
+                                   static_cast<double>(page.AxisEnd()),
+                                   peaks.baseline,
+                                   3 * page.titleLine + page.labelHeight,
+                                   ys,
+                                   hangFrom,
+                                   (hangTo - hangFrom) * 0.01,
+                                   hangTo,
+                                   std::max(style.lineThickness, 1)};
+    const MassToX xOf = [&place](double m) { return static_cast<double>(place(m, 0.0).x); };
+    DrawMeasuredSticks(canvas, overlay, *model.rows, geometry, xOf);
+    DrawPeaks<float>(canvas, *model.rows, style, peaks, place);
+    std::vector<QRect> taken = layout.labels;
+    taken.insert(taken.end(), layout.peaks.begin(), layout.peaks.end());
+    taken.insert(taken.end(), layout.tickLabels.begin(), layout.tickLabels.end());
+    for (const ScoreLabel& score :
+         DrawIonScores(canvas, overlay, *model.rows, style, geometry, xOf, peaks.labelArea, taken))
+        layout.labels.push_back(score.box);
+}
+
 } // namespace
 
 void DrawModel(CGdiCanvas& canvas, QSize size, int dpiY, const ModelDrawing& model, SpectrumScales& scales,
@@ -184,6 +220,12 @@ void DrawModel(CGdiCanvas& canvas, QSize size, int dpiY, const ModelDrawing& mod
     const QSize dddd = canvas.GetTextExtent("dddd");
     page.margin = dddd.width();
     page.titleLine = dddd.height();
+    // Mirrored, the drawing keeps to the upper part while it leaves room for its plot.
+    const bool mirrored =
+        model.measured != nullptr && model.measured->mirrored &&
+        MirrorUpperPart({0, 0, page.width, page.height}).bottom >= kMirrorLeastTitleLines * page.titleLine;
+    if (mirrored)
+        page.height = MirrorUpperPart({0, 0, page.width, page.height}).bottom;
     if (model.rows == nullptr || model.rows->GetItemCount() == 0) {
         if (record != nullptr) {
             *record = layout;
@@ -237,10 +279,15 @@ void DrawModel(CGdiCanvas& canvas, QSize size, int dpiY, const ModelDrawing& mod
         const int y0 = page.OriginY();
         const SpectrumRect labelArea{page.OriginX() + 1, 3 * page.titleLine, page.AxisEnd(), y0};
         const PeakLayout peaks{y0, page.labelHeight, true, labelArea, &layout};
-        DrawPeaks<float>(canvas, rows, style, peaks, [&](double m, double intensity) {
+        const auto place = [&](double m, double intensity) {
             return PeakPlace<float>{static_cast<float>((m - static_cast<double>(x0) + 1) * xs + left),
                                     static_cast<float>(y0 - intensity * ys)};
-        });
+        };
+        if (model.measured == nullptr) {
+            DrawPeaks<float>(canvas, rows, style, peaks, place);
+        } else {
+            DrawPeaksWithMeasured(canvas, page, size, model, style, mirrored, peaks, place, layout);
+        }
     }
     canvas.SelectPen(oldPen);
     if (record != nullptr) {

@@ -3,6 +3,7 @@
 #include "chem/result_table.h"
 #include "output/drawing_layout.h"
 #include "output/gdi_canvas.h"
+#include "output/measured_overlay.h"
 #include "output/spectrum_style.h"
 
 #include <QFont>
@@ -19,8 +20,9 @@ struct ModelDrawing {
     std::string typedFormula;           // m_strTypedFormula
     std::string formula;                // m_strFormula
     SpectrumStyle style;
-    int spectrumLeft = 0;  // m_rcSpectrum left; the page lays its peaks out from its own axis
-    bool rescaled = false; // the wheel has rescaled an intensity: the page says so
+    int spectrumLeft = 0;                      // m_rcSpectrum left; the page lays its peaks out from its own axis
+    bool rescaled = false;                     // the wheel has rescaled an intensity: the page says so
+    const MeasuredOverlay* measured = nullptr; // drawn with the peaks when given
 };
 
 // The font the picture starts with, where a device has a default font of its
@@ -40,6 +42,10 @@ QFont CreatePrintFont(const LogFont& logFont, int dpiY);
 // The intensity axis stands left of every peak; labels and tick labels stay
 // whole on the page, apart, and clear of the peak lines (a label that finds
 // no free line is left out). A rescaled model says so at the top right.
+// A measured overlay is drawn in grey behind the peaks with each ion's score
+// above its base peak, or mirrored: the axes and peaks keep to the page's
+// upper three fifths and the measured sticks hang below the m/z labels (on a
+// page too low for that, behind the peaks).
 void DrawModel(QPainter& painter, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales,
                DrawingLayout* record = nullptr);
 void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales,

@@ -76,10 +76,11 @@ void DrawMarks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumFocus
 } // namespace
 
 void PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
-                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus)
+                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus,
+                   const MeasuredOverlay* overlay, std::vector<ScoreLabel>* scores)
 {
     CGdiCanvas canvas(painter);
-    PaintSpectrum(canvas, rcSpectrum, rows, style, scales, focus);
+    PaintSpectrum(canvas, rcSpectrum, rows, style, scales, focus, overlay, scores);
 }
 
 namespace {
@@ -140,9 +141,14 @@ void DrawScreenMassTicks(CGdiCanvas& canvas, const SpectrumRect& rc, std::int64_
 
 } // namespace
 
-void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTable& rows, const SpectrumStyle& style,
-                   SpectrumScales& scales, const SpectrumFocus& focus)
+void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& frame, const CResultTable& rows, const SpectrumStyle& style,
+                   SpectrumScales& scales, const SpectrumFocus& focus, const MeasuredOverlay* overlay,
+                   std::vector<ScoreLabel>* scores)
 {
+    const bool mirrored = overlay != nullptr && overlay->mirrored;
+    const SpectrumRect rc = mirrored ? MirrorUpperPart(frame) : frame;
+    if (scores != nullptr)
+        scores->clear();
     scales.m_dScaleY = 0.0;
     if (rows.GetItemCount() == 0) {
         return;
@@ -174,7 +180,8 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
         ToPixel(B - kAxisInset, baseline);
         // Labels keep right of the intensity axis and its labels.
         const SpectrumRect labelArea{rc.left + kAxisInset + 1, rc.top, rc.right, rc.bottom};
-        const PeakLayout layout{baseline, kMassLabelGap, false, labelArea};
+        DrawingLayout placed;
+        const PeakLayout layout{baseline, kMassLabelGap, false, labelArea, overlay != nullptr ? &placed : nullptr};
         const auto place = [&](double m, double intensity) {
             const double x = L + kAxisInset + (m - static_cast<double>(x0)) * scales.m_dScaleX;
             // A zoom leaves out what lies off its axis.
@@ -182,8 +189,27 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
             return PeakPlace<double>{off ? std::numeric_limits<double>::quiet_NaN() : x,
                                      B - kAxisInset - intensity * scales.m_dScaleY};
         };
+        const OverlayGeometry geometry{L + kAxisInset,
+                                       R - kMassAxisEndInset,
+                                       baseline,
+                                       rc.top,
+                                       scales.m_dScaleY,
+                                       rc.bottom,
+                                       (frame.bottom - kMirrorBottomInset - rc.bottom) * 0.01,
+                                       frame.bottom - kMirrorBottomInset,
+                                       std::max(style.lineThickness, 1)};
+        const MassToX xOf = [&place](double m) { return place(m, 0.0).x; };
+        if (overlay != nullptr)
+            DrawMeasuredSticks(canvas, *overlay, rows, geometry, xOf);
         DrawPeaks<double>(canvas, rows, style, layout, place);
         DrawMarks(canvas, rows, focus, std::max(style.lineThickness, 1) + kMarkExtraWidth, baseline, place);
+        if (overlay != nullptr) {
+            placed.labels.insert(placed.labels.end(), placed.peaks.begin(), placed.peaks.end());
+            std::vector<ScoreLabel> drawn =
+                DrawIonScores(canvas, *overlay, rows, style, geometry, xOf, labelArea, placed.labels);
+            if (scores != nullptr)
+                *scores = std::move(drawn);
+        }
     }
     canvas.SelectPen(oldPen);
 }

@@ -3,6 +3,7 @@
 #include "chem/result_table.h"
 #include "output/gdi_canvas.h"
 #include "output/mass_axis.h"
+#include "output/measured_drawing.h"
 #include "output/spectrum_style.h"
 
 #include <QPainter>
@@ -19,9 +20,14 @@ namespace quorvel {
 // A zoom in focus lays the axis out for its range by the same rules and
 // leaves out the peaks beyond the axis; marked rows' peaks are drawn again on
 // top, wider, in focus.markColor.
+// A measured overlay is drawn in grey behind the peaks, or mirrored in the
+// frame's lower part below the m/z labels (the axes then keep to the upper
+// part), with each ion's score above its base peak; the scores drawn go to scores.
 void PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
-                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {});
+                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {},
+                   const MeasuredOverlay* overlay = nullptr, std::vector<ScoreLabel>* scores = nullptr);
 void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rcSpectrum, const CResultTable& rows,
-                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {});
+                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {},
+                   const MeasuredOverlay* overlay = nullptr, std::vector<ScoreLabel>* scores = nullptr);
 
 } // namespace quorvel

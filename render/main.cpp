@@ -1,6 +1,7 @@
 #include "render/last_run.h"
 #include "render/render_file.h"
 #include "render/render_request.h"
+#include "render/run_overlay.h"
 #include "render/write_file.h"
 
 #include "cli/arguments.h"
@@ -8,6 +9,7 @@
 #include "cli/interrupt.h"
 #include "output/spectrum_settings.h"
 #include "profile/profile.h"
+#include "spectra/spectrum_read_error.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -95,6 +97,18 @@ int main(int argc, char** argv)
             return status;
         std::cerr << kProgram << ": the last run gave no rows: " << request.path << " was not written\n";
         return cli::kFileErrorStatus;
+    }
+    if (request.measured) {
+        try {
+            // --mirrored, or the desktop's choice in the settings file.
+            const CProfile profile;
+            const bool mirrored =
+                request.mirrored || profile.GetProfileInt(settings::kSection, kMeasuredMirrored, 0) != 0;
+            last->measured = render::RunOverlay(*last, *request.measured, mirrored);
+        } catch (const spectra::SpectrumReadError& e) {
+            std::cerr << kProgram << ": " << e.what() << "\n";
+            return cli::kFileErrorStatus;
+        }
     }
     if (!WriteRendered(request, *last, argc, argv))
         return cli::kFileErrorStatus;

@@ -43,6 +43,37 @@ bool ReadSize(std::string_view text, int& width, int& height)
            ReadSide(text.substr(x + 1), kMinPictureHeight, height);
 }
 
+// The measured spectrum's options into request; the usage error, or empty.
+std::string ApplyMeasured(const CLI::App& app, const cli::MeasuredWords& words, const std::string& toleranceText,
+                          bool mirrored, RenderRequest& request)
+{
+    if (!cli::MeasuredAsked(app)) {
+        if (app.count("--tolerance") > 0 || mirrored)
+            return "--tolerance and --mirrored are read only with --measured FILE";
+        return {};
+    }
+    if (app.count("--measured") == 0)
+        return "--scan, --index, --id, --rt and --best-scan are read only with --measured FILE";
+    if (request.kind == RenderRequest::Kind::kPrintTable)
+        return "--measured: only with --picture or --print-model";
+    cli::MeasuredOptions options;
+    options.file = words.file;
+    if (options.file.empty())
+        return "--measured: no file given";
+    if (app.count("--tolerance") > 0) {
+        const std::optional<spectra::MassTolerance> tolerance = spectra::ParseMassTolerance(toleranceText);
+        if (!tolerance)
+            return "--tolerance: write a number and ppm, Da or mDa, as 5ppm or 0.01Da, not \"" + toleranceText + "\"";
+        options.tolerance = *tolerance;
+    }
+    std::string error = cli::ApplySpectrumChoice(app, words, options);
+    if (!error.empty())
+        return error;
+    request.measured = std::move(options);
+    request.mirrored = mirrored;
+    return {};
+}
+
 } // namespace
 
 cli::ArgumentsExtension RenderArguments(RenderRequest& request)
@@ -52,6 +83,9 @@ cli::ArgumentsExtension RenderArguments(RenderRequest& request)
         std::string printModel;
         std::string printTable;
         std::string size;
+        cli::MeasuredWords measured;
+        std::string tolerance;
+        bool mirrored = false;
     };
     auto given = std::make_shared<Given>();
 
@@ -60,7 +94,8 @@ cli::ArgumentsExtension RenderArguments(RenderRequest& request)
     extension.about = "Draws the spectrum or prints the list of the last run into FILE, as the dialog's\n"
                       "Copy Spec, Print Model and Print Table do, without a display. The text output is\n"
                       "written too when --format, --output or --each is given.";
-    extension.valueOptions = {"--picture", "--size", "--print-model", "--print-table"};
+    extension.valueOptions = {"--picture", "--size",  "--print-model", "--print-table", "--measured",
+                              "--scan",    "--index", "--id",          "--rt",          "--tolerance"};
     extension.add = [given](CLI::App& app) {
         app.add_option("--picture", given->picture,
                        "Write the spectrum picture that Copy Spec copies to FILE, SVG or PNG by its extension");
@@ -72,6 +107,11 @@ cli::ArgumentsExtension RenderArguments(RenderRequest& request)
         app.add_option("--print-table", given->printTable,
                        "Print the result list as Print Table does, to FILE as PDF on A4, with the print\n"
                        "options of the settings file");
+        cli::AddMeasuredOptions(app, given->measured);
+        app.add_option("--tolerance", given->tolerance,
+                       "With --measured: how far a measured peak may lie from a calculated one (default 5ppm)");
+        app.add_flag("--mirrored", given->mirrored,
+                     "With --measured: the measured spectrum below the axis instead of behind the peaks");
     };
     extension.check = [given, &request](const CLI::App& app) -> std::string {
         const int outputs =
@@ -102,7 +142,7 @@ cli::ArgumentsExtension RenderArguments(RenderRequest& request)
                        std::to_string(kMaxPictureSide);
         }
         request.text = app.count("--format") + app.count("--output") + app.count("--each") > 0;
-        return {};
+        return ApplyMeasured(app, given->measured, given->tolerance, given->mirrored, request);
     };
     return extension;
 }

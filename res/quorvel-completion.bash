@@ -7,15 +7,14 @@ _quorvel_cli()
 
     local options="--positive --negative --adducts --other --charge --limit --dimer --trimer
         --keep --format --each --sort --electron-mass --strict --jobs -j --from -o --output -h --help --version"
-    local file_options="--from|-o|--output"
+    local file_options="--from|-o|--output|--measured"
+    options+=" --measured --scan --index --id --rt --best-scan --tolerance"
     if [[ ${words[0]##*/} == quorvel-render ]]; then
-        options+=" --picture --size --print-model --print-table"
+        options+=" --picture --size --print-model --print-table --mirrored"
         file_options+="|--picture|--print-model|--print-table"
     else
-        options+=" --find --adduct --tolerance --elements --rules --max --pattern-filter"
+        options+=" --find --adduct --elements --rules --max --pattern-filter"
         options+=" --mode --resolution --instrument --coverage --isotopes --no-electron-mass"
-        options+=" --measured --scan --index --id --rt --best-scan"
-        file_options+="|--measured"
     fi
 
     # Every word after -- is a formula.

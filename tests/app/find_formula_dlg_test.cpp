@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -322,7 +324,7 @@ private slots:
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 QVERIFY(menu != nullptr);
                 for (QAction* action : menu->actions()) {
-                    if (action->text() == QStringLiteral("Find Formula...")) {
+                    if (action->text() == QStringLiteral("Find Formula\u2026")) {
                         menu->setActiveAction(action);
                         QTest::keyClick(menu, Qt::Key_Return);
                         return;
@@ -363,6 +365,39 @@ private slots:
         dlg.SetMeasured(nullptr);
         Search(dlg, QStringLiteral("195.0877"), QStringLiteral("5"));
         QCOMPARE(Cell(dlg, 0, CCandidateTableModel::kScore), QString());
+    }
+
+    // The spectrum opened in the main window, before or after the finder opens, scores its candidates.
+    void theMainWindowsMeasuredSpectrumScoresTheCandidates()
+    {
+        CTestModelDlg main;
+        main.Open();
+        QString sticks;
+        const spectra::Spectrum spectrum = CaffeineSpectrum();
+        for (std::size_t i = 0; i < spectrum.mz.size(); ++i)
+            sticks += QStringLiteral("%1\t%2\n").arg(spectrum.mz[i], 0, 'f', 6).arg(spectrum.intensity[i], 0, 'f', 3);
+        const auto trigger = [&main](const QString& text) {
+            for (QAction* action : main.findChildren<QAction*>()) {
+                if (action->text() == text) {
+                    action->trigger();
+                    return true;
+                }
+            }
+            return false;
+        };
+        main.FindFormulaAction()->trigger();
+        CFindFormulaDlg* finder = main.FindFormulaDlg();
+        QVERIFY(finder != nullptr);
+        QGuiApplication::clipboard()->setText(sticks);
+        QVERIFY(trigger(QStringLiteral("Paste Measured Spectrum")));
+        QVERIFY(main.MeasuredSpectrum() != nullptr);
+        Search(*finder, QStringLiteral("195.0877"), QStringLiteral("5"));
+        QCOMPARE(Cell(*finder, 0, CCandidateTableModel::kFormula), QStringLiteral("C8H10N4O2"));
+        QVERIFY(!Cell(*finder, 0, CCandidateTableModel::kScore).isEmpty());
+
+        QVERIFY(trigger(QStringLiteral("Close Measured Spectrum")));
+        Search(*finder, QStringLiteral("195.0877"), QStringLiteral("5"));
+        QCOMPARE(Cell(*finder, 0, CCandidateTableModel::kScore), QString());
     }
 
     void theCandidateLimitIsSaid()

@@ -334,7 +334,8 @@ private slots:
         for (QAction* action : dlg.actions())
             texts << action->text();
         QCOMPARE(texts, QStringList({"Help on Quorvel calculator", "Preferences", "Save Settings and Exit", "Close",
-                                     "SaveAs", "Print Table", "Electron Mass Correction", "Find Formula..."}));
+                                     "SaveAs", "Print Table", "Electron Mass Correction",
+                                     QStringLiteral("Find Formula\u2026"), QStringLiteral("Open Measured Spectrum\u2026")}));
     }
 
     void f1ShowsTheHelpBoxWithItsTexts()

@@ -1,4 +1,4 @@
-#include "cli/calculated_ions.h"
+#include "scoring/calculated_ions.h"
 
 #include "chem/report_text.h"
 #include "spectra/ion_pattern.h"
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace quorvel::cli {
+namespace quorvel {
 
 std::vector<CalculatedIon> IonsOfRows(const std::string& formula, const CResultTable& rows)
 {
@@ -46,4 +46,4 @@ std::vector<CalculatedIon> IonsOfHighResolution(const HighResolutionResult& resu
     return ions;
 }
 
-} // namespace quorvel::cli
+} // namespace quorvel

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvel::cli {
+namespace quorvel {
 
 // One ion of a run as a measured spectrum is matched with it: its formula, its
 // label as the list shows it and its calculated peaks, highest 100, by m/z.
@@ -30,4 +30,4 @@ std::vector<CalculatedIon> IonsOfRows(const std::string& formula, const CResultT
 std::vector<CalculatedIon> IonsOfHighResolution(const HighResolutionResult& result,
                                                 const spectra::MassTolerance& tolerance);
 
-} // namespace quorvel::cli
+} // namespace quorvel

@@ -1,0 +1,18 @@
+#include "render/run_overlay.h"
+
+#include "scoring/calculated_ions.h"
+#include "cli/spectrum_choice.h"
+
+namespace quorvel::render {
+
+MeasuredOverlay RunOverlay(const LastRun& run, const cli::MeasuredOptions& options, bool mirrored)
+{
+    const cli::ChosenSpectrum chosen = cli::ChooseSpectrum(options, IonsOfRows(run.typedFormula, run.rows));
+    MeasuredOverlay overlay;
+    overlay.ions = MatchRows(run.typedFormula, run.rows, chosen.peaks, options.tolerance);
+    overlay.peaks = chosen.peaks;
+    overlay.mirrored = mirrored;
+    return overlay;
+}
+
+} // namespace quorvel::render

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "cli/measured_arguments.h"
+#include "output/measured_overlay.h"
+#include "render/last_run.h"
+
+namespace quorvel::render {
+
+// The last run's rows matched with the spectrum the options choose: one
+// spectrum for all its ions (--best-scan: the MS1 spectrum where the measured
+// peaks at the ions' highest calculated peaks add up to the most). YLYEIAR
+// 2+ against BSA1.mzML.gz --best-scan: spectrum=1481. Throws SpectrumReadError
+// naming the file and the place.
+MeasuredOverlay RunOverlay(const LastRun& run, const cli::MeasuredOptions& options, bool mirrored);
+
+} // namespace quorvel::render
