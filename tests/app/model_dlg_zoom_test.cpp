@@ -341,6 +341,9 @@ private slots:
         QVERIFY(ShowTipAt(dlg, QPoint(XOf(dlg, peak) + 1, MidHeight(dlg))));
         QVERIFY(QToolTip::text().endsWith(QString::fromStdString(dlg.Rows().GetItemText(six, 0)).trimmed()));
         QToolTip::hideText();
+        // And a click on it selects its row.
+        QTest::mouseClick(&dlg, Qt::LeftButton, {}, QPoint(XOf(dlg, peak) + 1, MidHeight(dlg)));
+        QCOMPARE(SelectedRows(dlg), QList<int>{six});
 
         // A drag narrower than 0.01 m/z (yet past the drag distance) shows 0.01, with three decimals.
         const double middle = dlg.SpectrumZoom()->low + 0.3;
@@ -350,7 +353,8 @@ private slots:
         for (const QString& label : MassTickLabels(dlg))
             QCOMPARE(label.size() - label.indexOf('.') - 1, 3);
 
-        // Home brings the whole run back exactly.
+        // Home brings the whole run back exactly (without the selection's mark).
+        dlg.ResultsCtrl()->clearSelection();
         QTest::keyClick(&dlg, Qt::Key_Home);
         QVERIFY(!dlg.SpectrumZoom());
         QCOMPARE(Painted(dlg), whole);
