@@ -127,8 +127,10 @@ public:
     // The context menu's Reset Scaling: every intensity, label and bar as
     // calculated again after the wheel rescaled them.
     void ResetScaling();
-    // The m/z range shown; empty: the whole run.
-    const std::optional<quorvel::MassRange>& SpectrumZoom() const { return zoom; }
+    // The m/z window shown; empty: the whole run.
+    const std::optional<quorvel::MassWindow>& SpectrumZoom() const { return zoom; }
+    // The axes as the latest drawing on screen placed them.
+    const quorvel::ScreenAxis& SpectrumAxis() const { return screenAxis; }
 
     // The measured spectrum (model_dlg_measured.cpp): the one the dialog holds; null when none.
     const quorvel::spectra::Spectrum* MeasuredSpectrum() const;
@@ -229,7 +231,6 @@ private:
     void AddSpectrumMenuItems(QMenu& menu);
     quorvel::SpectrumFocus SpectrumFocusNow() const;
     bool InSpectrum(const QPoint& point) const;
-    int VisibleFirstMass() const;
     bool ShowPeakTip(const QPoint& point, const QPoint& globalPoint);
     void SelectPeakRow(int row);
     // What Copy Spec copies, and the resolution it was laid out for; empty without a screen.
@@ -270,7 +271,8 @@ private:
     bool m_bInitDone = false;
     int m_nRightMargin = 0; // between the table and the window's right edge
     bool m_bSettingsErrorShown = false;
-    std::optional<quorvel::MassRange> zoom;
+    std::optional<quorvel::MassWindow> zoom;
+    quorvel::ScreenAxis screenAxis; // left by the latest drawing on screen, for the mouse
     QRubberBand* rubberBand = nullptr;
     QAction* showAllAction = nullptr;
     QAction* savePictureAction = nullptr;

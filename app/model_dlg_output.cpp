@@ -67,8 +67,8 @@ void CModelDlg::OnPaint(QPainter& painter)
     // The spectrum keeps to its area, whatever the settings file asks for.
     painter.setClipRect(
         QRect(QPoint(m_rcSpectrum.left, m_rcSpectrum.top), QPoint(m_rcSpectrum.right - 1, m_rcSpectrum.bottom - 1)));
-    quorvel::PaintSpectrum(painter, m_rcSpectrum, Rows(), quorvel::ScreenBounded(SpectrumStyleNow()), spectrumScales,
-                           SpectrumFocusNow(), MeasuredOverlayNow(), &m_measured->scores);
+    screenAxis = quorvel::PaintSpectrum(painter, m_rcSpectrum, Rows(), quorvel::ScreenBounded(SpectrumStyleNow()),
+                                        spectrumScales, SpectrumFocusNow(), MeasuredOverlayNow(), &m_measured->scores);
     if (Rows().IsRescaled()) {
         painter.setFont(font());
         PaintRescaledNote(painter, m_rcSpectrum, palette());
@@ -84,7 +84,7 @@ void CModelDlg::ResetScaling()
 
 bool CModelDlg::OnMouseWheel(int delta, const QPoint& pt)
 {
-    if (quorvel::RescaleOnWheel(m_calculator.Rows(), pt.x(), delta, m_rcSpectrum, spectrumScales, zoom)) {
+    if (quorvel::RescaleOnWheel(m_calculator.Rows(), pt.x(), delta, screenAxis)) {
         m_listResultsCtrl->TableModel()->CellsChanged(quorvel::CResultTable::kIntensityColumn);
         m_listResultsCtrl->WidenToTitle(quorvel::CResultTable::kIntensityColumn);
     }

@@ -53,11 +53,6 @@ bool CModelDlg::InSpectrum(const QPoint& point) const
            point.y() < m_rcSpectrum.bottom;
 }
 
-int CModelDlg::VisibleFirstMass() const
-{
-    return quorvel::VisibleMassRange(Rows(), zoom).first;
-}
-
 void CModelDlg::CreateSpectrumActions()
 {
     // Menu items only, without shortcuts: not added to the dialog's window actions.
@@ -82,9 +77,7 @@ void CModelDlg::AddSpectrumMenuItems(QMenu& menu)
 
 bool CModelDlg::ShowPeakTip(const QPoint& point, const QPoint& globalPoint)
 {
-    const int row = InSpectrum(point) && spectrumScales.m_dScaleY > 0.0
-                        ? quorvel::PeakNear(Rows(), point, m_rcSpectrum, spectrumScales, VisibleFirstMass())
-                        : -1;
+    const int row = InSpectrum(point) ? quorvel::PeakNear(Rows(), point, screenAxis) : -1;
     if (row < 0) {
         QToolTip::hideText();
         return false;
@@ -183,17 +176,16 @@ void CModelDlg::mouseReleaseEvent(QMouseEvent* event)
     const int x = std::clamp(event->position().toPoint().x(), m_rcSpectrum.left, m_rcSpectrum.right - 1);
     if (std::abs(x - start.x()) < QApplication::startDragDistance()) {
         // A click: the peak under it selects its row.
-        const int row = spectrumScales.m_dScaleY > 0.0
-                            ? quorvel::PeakNear(Rows(), start, m_rcSpectrum, spectrumScales, VisibleFirstMass())
-                            : -1;
+        const int row = quorvel::PeakNear(Rows(), start, screenAxis);
         if (row >= 0)
             SelectPeakRow(row);
         return;
     }
-    const int first = VisibleFirstMass();
-    const std::optional<quorvel::MassRange> range =
-        quorvel::DragZoom(quorvel::MassAtX(start.x(), m_rcSpectrum, spectrumScales, first),
-                          quorvel::MassAtX(x, m_rcSpectrum, spectrumScales, first), quorvel::RowMassRange(Rows()));
+    // The dragged window as the shown axis reads it, down to kMinZoomWidth;
+    // a drag only narrows what is shown.
+    const std::optional<quorvel::MassWindow> range =
+        quorvel::DragZoom(quorvel::MassAtX(start.x(), screenAxis), quorvel::MassAtX(x, screenAxis),
+                          zoom ? *zoom : quorvel::WholeMassWindow(Rows()));
     if (range && Rows().GetItemCount() > 0) {
         zoom = range;
         update();

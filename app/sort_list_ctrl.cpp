@@ -32,6 +32,9 @@ CSortListCtrl::CSortListCtrl(CResultTable& store, QWidget* parent)
     m_pHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_pHeader->setStretchLastSection(false);
     connect(m_pHeader, &QHeaderView::sectionClicked, this, &CSortListCtrl::OnHeaderClicked);
+    // A column made wider or narrower, or moved, changes what the last one may fill.
+    connect(m_pHeader, &QHeaderView::sectionResized, this, &CSortListCtrl::OnSectionResized);
+    connect(m_pHeader, &QHeaderView::sectionMoved, this, [this] { FillWidth(); });
 
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
@@ -49,7 +52,9 @@ CSortListCtrl::CSortListCtrl(CResultTable& store, QWidget* parent)
 void CSortListCtrl::InsertColumn(const QString& title, int width)
 {
     m_pModel->AppendColumn(title);
+    m_arrOwnWidths.push_back(width);
     m_pHeader->resizeSection(m_pModel->columnCount() - 1, width);
+    FillWidth();
 }
 
 int CSortListCtrl::GetStringWidth(const QString& text) const

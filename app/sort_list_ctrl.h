@@ -37,6 +37,11 @@ public:
     void WidenToLabels();
     // A column grows until its title shows whole ("Intensity (rescaled)"); it never shrinks.
     void WidenToTitle(int column);
+    // The last column shown takes the width the others leave in the view, but
+    // never less than its own width, as inserted or last set by hand or by code
+    // (sort_list_fill.cpp): at 1580 pixels the bars' column reaches the table's
+    // right edge; narrower, the view scrolls. A column no longer last takes its own width again.
+    void FillWidth();
 
     // Around any change of the store made behind the view's back: the view is
     // told once, and the selection follows the rows' state words.
@@ -59,9 +64,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // A cell whose text is cut short shows it whole as a tooltip.
     bool viewportEvent(QEvent* event) override;
+    // The columns follow the view's width (sort_list_fill.cpp).
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     template <typename Sort> bool SortWith(Sort sort);
+    // A width set other than by FillWidth becomes the column's own.
+    void OnSectionResized(int column, int oldWidth, int newWidth);
     void SelectionToStates();
     void StatesToSelection();
 
@@ -71,6 +80,9 @@ private:
     int m_nSortColumn = 0;
     bool m_bSortAscending = true;
     std::vector<int> m_arrRealColumns;
+    std::vector<int> m_arrOwnWidths; // by column: as inserted or last set other than by FillWidth
+    bool m_bFilling = false;         // FillWidth is resizing a section
+    int m_nFilledColumn = -1;        // the column FillWidth last sized
 };
 
 } // namespace quorvel

@@ -3,43 +3,61 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace quorvel {
 
-MassRange VisibleMassRange(const CResultTable& rows, const std::optional<MassRange>& zoom)
+namespace {
+
+bool Usable(const ScreenAxis& axis)
 {
-    return zoom ? *zoom : RowMassRange(rows);
+    return std::isfinite(axis.scaleX) && axis.scaleX > 0.0 && std::isfinite(axis.start);
 }
 
-double MassAtX(double x, const SpectrumRect& rc, const SpectrumScales& scales, int visibleFirst)
+} // namespace
+
+double MassAtX(double x, const ScreenAxis& axis)
 {
-    if (!std::isfinite(scales.m_dScaleX) || scales.m_dScaleX <= 0.0) {
+    if (!Usable(axis)) {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    return (static_cast<double>(visibleFirst) - 1) + (x - rc.left - kSpectrumAxisInset) / scales.m_dScaleX;
+    return axis.start + (x - axis.originX) / axis.scaleX;
 }
 
-double XOfMass(double mass, const SpectrumRect& rc, const SpectrumScales& scales, int visibleFirst)
+double XOfMass(double mass, const ScreenAxis& axis)
 {
-    if (!std::isfinite(scales.m_dScaleX) || scales.m_dScaleX <= 0.0) {
+    if (!Usable(axis)) {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    return rc.left + kSpectrumAxisInset + (mass - (static_cast<double>(visibleFirst) - 1)) * scales.m_dScaleX;
+    return axis.originX + (mass - axis.start) * axis.scaleX;
 }
 
-std::optional<MassRange> DragZoom(double from, double to, const MassRange& whole)
+MassWindow WholeMassWindow(const CResultTable& rows)
+{
+    const MassRange whole = RowMassRange(rows);
+    return {static_cast<double>(whole.first) - 1, static_cast<double>(whole.last) + 5};
+}
+
+std::optional<MassWindow> DragZoom(double from, double to, const MassWindow& limits)
 {
     if (!std::isfinite(from) || !std::isfinite(to)) {
         return std::nullopt;
     }
-    const double low = std::clamp(std::floor(std::min(from, to)), static_cast<double>(whole.first),
-                                  static_cast<double>(whole.last) + 1);
-    const double high = std::clamp(std::floor(std::max(from, to)), static_cast<double>(whole.first) - 1,
-                                   static_cast<double>(whole.last));
+    double low = std::max(std::min(from, to), limits.low);
+    double high = std::min(std::max(from, to), limits.high);
     if (low > high) {
         return std::nullopt;
     }
-    return MassRange{static_cast<int>(low), static_cast<int>(high)};
+    if (high - low < kMinZoomWidth) {
+        const double middle = std::midpoint(low, high);
+        low = middle - kMinZoomWidth / 2;
+        high = middle + kMinZoomWidth / 2;
+        // Moved back inside limits, as far as they are wide enough.
+        const double shift = std::max(limits.low - low, 0.0) - std::max(high - limits.high, 0.0);
+        low += shift;
+        high += shift;
+    }
+    return MassWindow{low, high};
 }
 
 } // namespace quorvel

@@ -2,28 +2,26 @@
 
 #include "chem/number_text.h"
 #include "output/mass_range.h"
+#include "output/screen_frame.h"
+#include "output/screen_insets.h"
 #include "output/spectrum_peaks.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace quorvel {
 namespace {
 
 // Margins inside the spectrum frame, in pixels.
-constexpr int kAxisInset = kSpectrumAxisInset; // also the top of the intensity axis
-constexpr int kMassAxisEndInset = kSpectrumAxisEndInset;
-constexpr int kTickEnd = 15;        // ticks run from an axis to this far from the frame's edge
-constexpr int kHalfTickEnd = 17;    // the same for the half steps of the intensity scale
-constexpr int kIntensityLabelX = 4; // centre of the intensity labels from the left edge
-constexpr int kIntensityLabelRaise = 5;
-constexpr int kMassLabelTop = 17;  // tops of the mass labels above the bottom edge
-constexpr int kIntensityRoom = 40; // the frame's height less this is the height of 100 %
-constexpr int kMassRoom = 30;      // the frame's width less this holds the mass range
-constexpr int kMassLabelGap = 14;  // a 100 % peak's mass label stands this far above its top
-constexpr int kMarkExtraWidth = 2; // a marked peak is this much wider than the others
+constexpr int kAxisTopInset = kSpectrumAxisInset; // the intensity axis's top below the frame's top
+constexpr int kHalfTickLength = 5;                // the half steps of the intensity scale
+constexpr int kTopRoom = 18;                      // 100 % stands this far below the frame's top
+constexpr int kWholeRunEndRoom = 8;               // the whole run's steps end this far left of the frame's right edge
+constexpr int kMassLabelGap = 14;                 // a 100 % peak's mass label stands this far above its top
+constexpr int kMarkExtraWidth = 2;                // a marked peak is this much wider than the others
 
 // b - a + 6 of two atoi results, kept inside int.
 int RangeCount(int first, int last)
@@ -42,15 +40,6 @@ void Line(CGdiCanvas& canvas, double x1, double y1, double x2, double y2)
     if (ToPixel(x1, px1) && ToPixel(y1, py1) && ToPixel(x2, px2) && ToPixel(y2, py2)) {
         canvas.MoveTo(px1, py1);
         canvas.LineTo(px2, py2);
-    }
-}
-
-void Text(CGdiCanvas& canvas, double x, double y, const std::string& text)
-{
-    int px = 0;
-    int py = 0;
-    if (ToPixel(x, px) && ToPixel(y, py)) {
-        canvas.TextOut(px, py, text);
     }
 }
 
@@ -73,145 +62,165 @@ void DrawMarks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumFocus
     }
 }
 
-} // namespace
-
-void PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
-                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus,
-                   const MeasuredOverlay* overlay, std::vector<ScoreLabel>* scores)
+std::string IntensityLabel(int j)
 {
-    CGdiCanvas canvas(painter);
-    PaintSpectrum(canvas, rcSpectrum, rows, style, scales, focus, overlay, scores);
+    return ItoA(10 * std::int64_t{j});
 }
 
-namespace {
+// The frame with its axes placed for the selected font's labels.
+ScreenFrame FrameFor(const CGdiCanvas& canvas, const SpectrumRect& rc)
+{
+    int widest = 0;
+    for (int j = 0; j <= 10; ++j) {
+        widest = std::max(widest, canvas.GetTextExtent(IntensityLabel(j)).width());
+    }
+    const int height = canvas.GetTextExtent("dd").height();
+    return {rc, ScreenInsetsFor(widest, height), height};
+}
 
 // Both axes in the axis pen, then in the caller's pen the intensity ticks
-// every 5 % with labels every 10 %, and "m/z".
-void DrawScreenAxes(CGdiCanvas& canvas, const SpectrumRect& rc, const SpectrumStyle& style)
+// every 5 % with labels every 10 %, right-aligned a gap left of their ticks
+// and centred on them, and "m/z" at the bottom right. Gives "m/z"'s left edge.
+double DrawScreenAxes(CGdiCanvas& canvas, const ScreenFrame& frame, const SpectrumStyle& style, DrawingLayout& layout)
 {
-    const double L = rc.left;
-    const double T = rc.top;
-    const double R = rc.right;
-    const double B = rc.bottom;
+    const int x0 = frame.OriginX();
+    const int y0 = frame.Baseline();
     const CanvasPen oldPen = canvas.SelectPen(MakePen(style.penColors[kIon4], style.lineThickness));
-    const QSize dd = canvas.GetTextExtent("dd");
-    Line(canvas, L + kAxisInset, B - kAxisInset, L + kAxisInset, T + kAxisInset);
-    Line(canvas, L + kAxisInset, B - kAxisInset, R - kMassAxisEndInset, B - kAxisInset);
+    Line(canvas, x0, y0, x0, frame.rc.top + kAxisTopInset);
+    Line(canvas, x0, y0, frame.AxisEnd(), y0);
     canvas.SelectPen(oldPen);
+    layout.intensityAxis = QLine(x0, y0, x0, frame.rc.top + kAxisTopInset);
+    layout.massAxis = QLine(x0, y0, frame.AxisEnd(), y0);
 
-    const int step = (rc.bottom - rc.top - kIntensityRoom) / 10;
+    const int step = (frame.rc.bottom - frame.rc.top - kTopRoom - frame.insets.bottom) / 10;
+    const int labelRight = x0 - kScreenTickLength - kScreenIntensityLabelGap;
     for (int j = 0; j <= 10; ++j) {
-        const double y = B - kAxisInset - static_cast<double>(j) * step;
-        Line(canvas, L + kAxisInset, y, L + kTickEnd, y);
+        const int y = y0 - j * step;
+        Line(canvas, x0, y, x0 - kScreenTickLength, y);
         if (j >= 1) {
             const double half = y + step / 2.0;
-            Line(canvas, L + kAxisInset, half, L + kHalfTickEnd, half);
+            Line(canvas, x0, half, x0 - kHalfTickLength, half);
         }
-        Text(canvas, L + kIntensityLabelX, y - kIntensityLabelRaise, ItoA(10 * std::int64_t{j}));
+        const std::string label = IntensityLabel(j);
+        PlaceTickLabel(canvas, frame, labelRight - canvas.GetTextExtent(label).width(), y - frame.labelHeight / 2,
+                       label, CGdiCanvas::kLeftTop, layout.tickLabels);
     }
-    Text(canvas, R - dd.width(), B - dd.height(), "m/z");
+    // Centred a "dd" in from the right edge, moved in to stay whole.
+    const QSize dd = canvas.GetTextExtent("dd");
+    const int nameWidth = canvas.GetTextExtent("m/z").width();
+    const int nameCentre = std::min(frame.rc.right - dd.width(), frame.rc.right - (nameWidth - nameWidth / 2));
+    PlaceTickLabel(canvas, frame, nameCentre, frame.rc.bottom - dd.height(), "m/z", CGdiCanvas::kCenterTop,
+                   layout.tickLabels);
+    return nameCentre - nameWidth / 2.0;
 }
 
-// A tick at every whole m/z from x0 on (every 2nd past 100, every 10th past
-// 200), each labelled where its label clears the one before and "m/z".
-void DrawScreenMassTicks(CGdiCanvas& canvas, const SpectrumRect& rc, std::int64_t x0, int count, double scaleX)
+// The mass axis of the whole run (one below its smallest integer m/z on,
+// count steps ending kWholeRunEndRoom in from the right edge) or of the zoom's window.
+ScreenAxis AxisFor(const ScreenFrame& frame, const CResultTable& rows, const SpectrumFocus& focus, int& count)
 {
-    const double B = rc.bottom;
-    // "m/z" stands centred at R - dd on the labels' line: a label ends 4 pixels left of it.
-    const double axisNameLeft =
-        rc.right - canvas.GetTextExtent("dd").width() - canvas.GetTextExtent("m/z").width() / 2.0;
-    double labelEnd = 0.0;
-    for (int k = 0; k < count; ++k) {
-        if (count > 100 && k % 2 != 0) {
-            continue;
-        }
-        if (count > 200 && k % 10 != 0) {
-            continue;
-        }
-        const double x = rc.left + kAxisInset + k * scaleX;
-        Line(canvas, x, B - kAxisInset, x, B - kTickEnd);
-        const std::string label = ItoA(x0 + k);
-        const QSize extent = canvas.GetTextExtent(label);
-        if (extent.width() + labelEnd < x && x + extent.width() / 2.0 + 4 < axisNameLeft) {
-            labelEnd = x + 4;
-            Text(canvas, x, B - kMassLabelTop, label);
-        }
+    ScreenAxis axis{frame.OriginX(), frame.AxisEnd(), frame.Baseline()};
+    axis.scaleY = (frame.rc.bottom - frame.rc.top - kTopRoom - frame.insets.bottom) * 0.01;
+    if (focus.zoom) {
+        count = 0;
+        axis.start = focus.zoom->low;
+        const double width = focus.zoom->high - focus.zoom->low;
+        axis.scaleX = width > 0.0 ? (axis.endX - axis.originX) / width : 0.0;
+        return axis;
     }
+    const MassRange span = RowMassRange(rows);
+    count = RangeCount(span.first, span.last);
+    axis.start = static_cast<double>(static_cast<std::int64_t>(span.first) - 1);
+    // A range past int (masses near its limits) has nothing to scale: the
+    // axes stand, but no peak has a place.
+    axis.scaleX = count > 0 ? static_cast<double>(frame.rc.right - kWholeRunEndRoom - axis.originX) / count : 0.0;
+    return axis;
 }
 
 } // namespace
 
-void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& frame, const CResultTable& rows, const SpectrumStyle& style,
-                   SpectrumScales& scales, const SpectrumFocus& focus, const MeasuredOverlay* overlay,
-                   std::vector<ScoreLabel>* scores)
+ScreenAxis PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
+                         const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus,
+                         const MeasuredOverlay* overlay, std::vector<ScoreLabel>* scores, DrawingLayout* record)
+{
+    CGdiCanvas canvas(painter);
+    return PaintSpectrum(canvas, rcSpectrum, rows, style, scales, focus, overlay, scores, record);
+}
+
+ScreenAxis PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& whole, const CResultTable& rows,
+                         const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus,
+                         const MeasuredOverlay* overlay, std::vector<ScoreLabel>* scores, DrawingLayout* record)
 {
     const bool mirrored = overlay != nullptr && overlay->mirrored;
-    const SpectrumRect rc = mirrored ? MirrorUpperPart(frame) : frame;
+    const SpectrumRect rc = mirrored ? MirrorUpperPart(whole) : whole;
     if (scores != nullptr)
         scores->clear();
     scales.m_dScaleY = 0.0;
+    DrawingLayout layout;
+    layout.area = QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
     if (rows.GetItemCount() == 0) {
-        return;
+        if (record != nullptr) {
+            *record = layout;
+        }
+        return {};
     }
-    const MassRange span = VisibleMassRange(rows, focus.zoom);
-    const int count = RangeCount(span.first, span.last);
-    const double L = rc.left;
-    const double T = rc.top;
-    const double R = rc.right;
-    const double B = rc.bottom;
-
     canvas.SelectFont(CreateFontIndirect(style.logFont));
     canvas.SetTextColor(ToQColor(style.fontColor));
     canvas.SetTextAlign(CGdiCanvas::kCenterTop);
+    const ScreenFrame frame = FrameFor(canvas, rc);
     const CanvasPen oldPen = canvas.Pen();
-    DrawScreenAxes(canvas, rc, style);
+    const double axisNameLeft = DrawScreenAxes(canvas, frame, style, layout);
 
-    // A range past int (masses near its limits) has nothing to scale: the
-    // axes stand, but no peak has a place.
-    const bool haveRange = count > 0;
-    scales.m_dScaleX = haveRange ? (R - L - kMassRoom) / count : 0.0;
-    scales.m_dScaleY = (B - T - kIntensityRoom) * 0.01;
-    const std::int64_t x0 = static_cast<std::int64_t>(span.first) - 1;
-    DrawScreenMassTicks(canvas, rc, x0, count, scales.m_dScaleX);
+    int count = 0;
+    const ScreenAxis axis = AxisFor(frame, rows, focus, count);
+    scales.m_dScaleX = axis.scaleX;
+    scales.m_dScaleY = axis.scaleY;
+    if (focus.zoom) {
+        DrawZoomTicks(canvas, frame, axis, *focus.zoom, axisNameLeft, layout.tickLabels);
+    } else {
+        DrawWholeRunTicks(canvas, frame, axis, count, axisNameLeft, layout.tickLabels);
+    }
 
     canvas.SelectPen(MakePen(style.penColors[kIon0], style.lineThickness));
-    if (haveRange) {
-        int baseline = 0;
-        ToPixel(B - kAxisInset, baseline);
+    if (axis.scaleX > 0.0) {
         // Labels keep right of the intensity axis and its labels.
-        const SpectrumRect labelArea{rc.left + kAxisInset + 1, rc.top, rc.right, rc.bottom};
-        DrawingLayout placed;
-        const PeakLayout layout{baseline, kMassLabelGap, false, labelArea, overlay != nullptr ? &placed : nullptr};
+        const SpectrumRect labelArea{axis.originX + 1, rc.top, rc.right, rc.bottom};
+        const PeakLayout peaks{axis.baseline, kMassLabelGap, false, labelArea, &layout};
         const auto place = [&](double m, double intensity) {
-            const double x = L + kAxisInset + (m - static_cast<double>(x0)) * scales.m_dScaleX;
+            const double x = static_cast<double>(axis.originX) + (m - axis.start) * axis.scaleX;
             // A zoom leaves out what lies off its axis.
-            const bool off = focus.zoom && (x < L + kAxisInset || x > R - kMassAxisEndInset);
+            const bool off = focus.zoom && (x < axis.originX || x > axis.endX);
             return PeakPlace<double>{off ? std::numeric_limits<double>::quiet_NaN() : x,
-                                     B - kAxisInset - intensity * scales.m_dScaleY};
+                                     axis.baseline - intensity * axis.scaleY};
         };
-        const OverlayGeometry geometry{L + kAxisInset,
-                                       R - kMassAxisEndInset,
-                                       baseline,
+        const OverlayGeometry geometry{static_cast<double>(axis.originX),
+                                       static_cast<double>(axis.endX),
+                                       axis.baseline,
                                        rc.top,
-                                       scales.m_dScaleY,
+                                       axis.scaleY,
                                        rc.bottom,
-                                       (frame.bottom - kMirrorBottomInset - rc.bottom) * 0.01,
-                                       frame.bottom - kMirrorBottomInset,
+                                       (whole.bottom - kMirrorBottomInset - rc.bottom) * 0.01,
+                                       whole.bottom - kMirrorBottomInset,
                                        std::max(style.lineThickness, 1)};
         const MassToX xOf = [&place](double m) { return place(m, 0.0).x; };
         if (overlay != nullptr)
             DrawMeasuredSticks(canvas, *overlay, rows, geometry, xOf);
-        DrawPeaks<double>(canvas, rows, style, layout, place);
-        DrawMarks(canvas, rows, focus, std::max(style.lineThickness, 1) + kMarkExtraWidth, baseline, place);
+        DrawPeaks<double>(canvas, rows, style, peaks, place);
+        DrawMarks(canvas, rows, focus, std::max(style.lineThickness, 1) + kMarkExtraWidth, axis.baseline, place);
         if (overlay != nullptr) {
-            placed.labels.insert(placed.labels.end(), placed.peaks.begin(), placed.peaks.end());
+            std::vector<QRect> taken = layout.labels;
+            taken.insert(taken.end(), layout.peaks.begin(), layout.peaks.end());
+            taken.insert(taken.end(), layout.tickLabels.begin(), layout.tickLabels.end());
             std::vector<ScoreLabel> drawn =
-                DrawIonScores(canvas, *overlay, rows, style, geometry, xOf, labelArea, placed.labels);
+                DrawIonScores(canvas, *overlay, rows, style, geometry, xOf, labelArea, taken);
             if (scores != nullptr)
                 *scores = std::move(drawn);
         }
     }
     canvas.SelectPen(oldPen);
+    if (record != nullptr) {
+        *record = std::move(layout);
+    }
+    return axis;
 }
 
 } // namespace quorvel

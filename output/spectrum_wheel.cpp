@@ -8,14 +8,13 @@
 
 namespace quorvel {
 
-bool RescaleOnWheel(CResultTable& rows, int pointerX, int delta, const SpectrumRect& rcSpectrum,
-                    const SpectrumScales& scales, const std::optional<MassRange>& zoom)
+bool RescaleOnWheel(CResultTable& rows, int pointerX, int delta, const ScreenAxis& axis)
 {
     const int n = rows.GetItemCount();
-    if (n == 0 || delta == 0 || !std::isfinite(scales.m_dScaleX) || scales.m_dScaleX <= 0.0) {
+    if (n == 0 || delta == 0) {
         return false;
     }
-    const double p = MassAtX(pointerX, rcSpectrum, scales, VisibleMassRange(rows, zoom).first);
+    const double p = MassAtX(pointerX, axis);
     if (!std::isfinite(p)) {
         return false;
     }

@@ -81,7 +81,7 @@ int PeakX(const CModelDlg& dlg, int row)
         smallest = std::min(smallest, std::atoi(dlg.Rows().GetItemText(r, 1).c_str()));
     const double x0 = smallest - 1;
     const double m = std::atof(dlg.Rows().GetItemText(row, 1).c_str());
-    return static_cast<int>(dlg.m_rcSpectrum.left + 22 + (m - x0) * dlg.spectrumScales.m_dScaleX);
+    return static_cast<int>(dlg.SpectrumAxis().originX + (m - x0) * dlg.spectrumScales.m_dScaleX);
 }
 
 std::string ReadFile(const QString& path)
@@ -176,7 +176,7 @@ private slots:
         QVERIFY(CountDarkGreenInRect(image, besideH) > 10);
         QVERIFY(CountInRect(image, besideNa, qRgb(255, 0, 0)) > 10);
         // Axes in the Ion4 pen (black).
-        QVERIFY(CountInColumn(image, rc.left + 22, top, base, qRgb(0, 0, 0)) > (base - top) * 9 / 10);
+        QVERIFY(CountInColumn(image, dlg.SpectrumAxis().originX, top, base, qRgb(0, 0, 0)) > (base - top) * 9 / 10);
     }
 
     void wheelRescalesCellsAndView()

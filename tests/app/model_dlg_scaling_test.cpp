@@ -63,7 +63,7 @@ void WheelLeftOf(CModelDlg& dlg, int row, int delta)
     for (int r = 1; r < dlg.Rows().GetItemCount(); ++r)
         first = std::min(first, std::atoi(dlg.Rows().ItemText(r, 1).c_str()));
     const double mass = std::atof(dlg.Rows().ItemText(row, 1).c_str());
-    const int x = static_cast<int>(dlg.m_rcSpectrum.left + 22 + (mass - (first - 1)) * dlg.spectrumScales.m_dScaleX);
+    const int x = static_cast<int>(dlg.SpectrumAxis().originX + (mass - (first - 1)) * dlg.spectrumScales.m_dScaleX);
     const QPointF at(x - 3, dlg.m_rcSpectrum.bottom - 40);
     QWheelEvent wheel(at, dlg.mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);

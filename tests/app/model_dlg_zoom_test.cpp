@@ -1,4 +1,6 @@
 #include "app/sort_list_ctrl.h"
+#include "app/spectrum_bounds.h"
+#include "output/spectrum_view.h"
 #include "tests/app/test_support.h"
 
 #include <QAction>
@@ -6,6 +8,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QRubberBand>
 #include <QTest>
 #include <QToolTip>
@@ -13,6 +16,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace quorvel;
 
@@ -31,18 +37,63 @@ double MassOf(const CModelDlg& dlg, int row)
     return std::atof(dlg.Rows().GetItemText(row, 1).c_str());
 }
 
-int SmallestMass(const CModelDlg& dlg)
+// The client x of an m/z on the axis the latest drawing left.
+int XOf(const CModelDlg& dlg, double mass)
 {
-    int smallest = std::atoi(dlg.Rows().GetItemText(0, 1).c_str());
-    for (int r = 1; r < dlg.Rows().GetItemCount(); ++r)
-        smallest = std::min(smallest, std::atoi(dlg.Rows().GetItemText(r, 1).c_str()));
-    return smallest;
+    const quorvel::ScreenAxis& axis = dlg.SpectrumAxis();
+    return static_cast<int>(axis.originX + (mass - axis.start) * axis.scaleX);
 }
 
-// The client x of an m/z on an axis that starts one below `first`.
-int XOf(const CModelDlg& dlg, double mass, int first)
+// The m/z one pixel spans on the axis the latest drawing left.
+double PixelMass(const CModelDlg& dlg)
 {
-    return static_cast<int>(dlg.m_rcSpectrum.left + 22 + (mass - (first - 1)) * dlg.spectrumScales.m_dScaleX);
+    return 1.0 / dlg.SpectrumAxis().scaleX;
+}
+
+// The texts of a drawing, as a canvas is asked for them.
+class TextCanvas : public CGdiCanvas {
+public:
+    using CGdiCanvas::CGdiCanvas;
+    void TextOut(int x, int y, std::string_view text) override
+    {
+        texts.emplace_back(y, std::string(text));
+        CGdiCanvas::TextOut(x, y, text);
+    }
+    std::vector<std::pair<int, std::string>> texts; // top, text
+};
+
+// The m/z tick labels of the dialog's spectrum as it stands.
+QStringList MassTickLabels(const CModelDlg& dlg)
+{
+    QImage image(dlg.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    TextCanvas canvas(painter);
+    SpectrumScales scales;
+    SpectrumFocus focus;
+    focus.zoom = dlg.SpectrumZoom();
+    DrawingLayout layout;
+    PaintSpectrum(canvas, dlg.m_rcSpectrum, dlg.Rows(), ScreenBounded(dlg.SpectrumStyleNow()), scales, focus, nullptr,
+                  nullptr, &layout);
+    painter.end();
+    QStringList labels;
+    // Below the mass axis: the m/z labels and "m/z".
+    for (const auto& [top, text] : canvas.texts)
+        if (top > layout.massAxis.y1() && text != "m/z")
+            labels << QString::fromStdString(text);
+    return labels;
+}
+
+void CalculateInsulin(CTestModelDlg& dlg)
+{
+    dlg.Open();
+    dlg.resize(900, 700);
+    Edit(dlg, model_id::kFormula)->setText(QStringLiteral("C257H383N65O77S6"));
+    Edit(dlg, model_id::kChargeFrom)->setText(QStringLiteral("1"));
+    Edit(dlg, model_id::kChargeTo)->setText(QStringLiteral("6"));
+    Button(dlg, model_id::kPositive)->setChecked(true);
+    Button(dlg, model_id::kHplus)->setChecked(true);
+    Button(dlg, model_id::kNaplus)->setChecked(false);
+    Click(dlg, model_id::kCalculate);
 }
 
 int MidHeight(const CModelDlg& dlg)
@@ -63,9 +114,8 @@ void Drag(CModelDlg& dlg, int fromX, int toX)
 void ZoomTo(CModelDlg& dlg, double from, double to)
 {
     QVERIFY(!dlg.SpectrumZoom());
-    dlg.grab(); // a drawing leaves the scales the mouse works with
-    const int first = SmallestMass(dlg);
-    Drag(dlg, XOf(dlg, from, first), XOf(dlg, to, first));
+    dlg.grab(); // a drawing leaves the axis the mouse works with
+    Drag(dlg, XOf(dlg, from), XOf(dlg, to));
 }
 
 QImage Painted(CModelDlg& dlg)
@@ -117,29 +167,30 @@ private slots:
     {
         QTest::addColumn<double>("from");
         QTest::addColumn<double>("to");
-        QTest::addColumn<int>("first");
-        QTest::addColumn<int>("last");
-        QTest::newRow("left to right") << 78.5 << 80.5 << 78 << 80;
-        QTest::newRow("right to left") << 102.2 << 99.7 << 99 << 102;
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::newRow("left to right") << 78.5 << 80.5 << 78.5 << 80.5;
+        QTest::newRow("right to left") << 102.2 << 99.7 << 99.7 << 102.2;
         // Past the last m/z the range stops at the run's end.
-        QTest::newRow("beyond the run") << 100.5 << 112.5 << 100 << 108;
+        // (-1: five above the largest integer m/z, where the whole run's axis ends.)
+        QTest::newRow("beyond the run") << 100.5 << 113.5 << 100.5 << -1.0;
     }
 
     void dragZoomsToTheMassRange()
     {
         QFETCH(double, from);
         QFETCH(double, to);
-        QFETCH(int, first);
-        QFETCH(int, last);
+        QFETCH(double, low);
+        QFETCH(double, high);
         CTestModelDlg dlg;
         CalculateBenzene(dlg, 2);
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         const QImage whole = Painted(dlg);
-        const int smallest = SmallestMass(dlg);
 
         const int y = MidHeight(dlg);
-        const int fromX = XOf(dlg, from, smallest);
-        const int toX = XOf(dlg, to, smallest);
+        const int fromX = XOf(dlg, from);
+        const int toX = XOf(dlg, to);
+        const double pixel = PixelMass(dlg);
         QTest::mousePress(&dlg, Qt::LeftButton, {}, QPoint(fromX, y));
         QTest::mouseMove(&dlg, QPoint(toX, y));
         // The band shows the dragged span over the spectrum's height.
@@ -153,13 +204,22 @@ private slots:
         QVERIFY(!band->isVisible());
 
         QVERIFY(dlg.SpectrumZoom());
-        QCOMPARE(dlg.SpectrumZoom()->first, first);
-        QCOMPARE(dlg.SpectrumZoom()->last, last);
+        if (high < 0) {
+            int largest = 0;
+            for (int r = 0; r < dlg.Rows().GetItemCount(); ++r)
+                largest = std::max(largest, std::atoi(dlg.Rows().GetItemText(r, 1).c_str()));
+            high = largest + 5;
+        }
+        // The dragged window itself, to the pixel the mouse stood on.
+        QVERIFY(std::abs(dlg.SpectrumZoom()->low - low) <= pixel);
+        QVERIFY(std::abs(dlg.SpectrumZoom()->high - high) <= pixel);
         const QImage zoomed = Painted(dlg);
         QVERIFY(zoomed != whole);
         const quorvel::SpectrumRect& rc = dlg.m_rcSpectrum;
         // The same rules over the shown range: b - a + 6 steps across the frame less 30.
-        QCOMPARE(dlg.spectrumScales.m_dScaleX, double(rc.right - rc.left - 30) / (last - first + 6));
+        // The window fills the mass axis, from the intensity axis to 11 pixels short of the right edge.
+        const double width = dlg.SpectrumZoom()->high - dlg.SpectrumZoom()->low;
+        QCOMPARE(dlg.spectrumScales.m_dScaleX, (rc.right - 11 - dlg.SpectrumAxis().originX) / width);
     }
 
     void zoomedViewDrawsOnlyItsPeaks()
@@ -174,15 +234,17 @@ private slots:
         const int base = rc.bottom - 22;
         // C6H6+H at its place on the zoomed axis, in its blue pen, full height.
         const int h = BaseRow(dlg, "C6H6+H");
-        const int x = XOf(dlg, MassOf(dlg, h), 78);
+        const int x = XOf(dlg, MassOf(dlg, h));
         QVERIFY(CountInRect(image, QRect(x, top, 1, base - top), qRgb(0, 0, 255)) > (base - top) * 9 / 10);
         // Nothing of the sodium series (red pen and labels), which lies off the shown range.
         QCOMPARE(CountInRect(image, QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top), qRgb(255, 0, 0)),
                  0);
-        // A second drag zooms further within the shown range.
-        Drag(dlg, XOf(dlg, 79.2, 78), XOf(dlg, 80.9, 78));
-        QCOMPARE(dlg.SpectrumZoom()->first, 79);
-        QCOMPARE(dlg.SpectrumZoom()->last, 80);
+        // A second drag zooms further within the shown window; past its end it stops there.
+        const double pixel = PixelMass(dlg);
+        const double shownHigh = dlg.SpectrumZoom()->high;
+        Drag(dlg, XOf(dlg, 79.2), XOf(dlg, 80.9));
+        QVERIFY(std::abs(dlg.SpectrumZoom()->low - 79.2) <= pixel);
+        QCOMPARE(dlg.SpectrumZoom()->high, shownHigh);
     }
 
     void shortDragIsNoZoom()
@@ -191,7 +253,7 @@ private slots:
         CalculateBenzene(dlg, 2);
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.grab();
-        const int x = XOf(dlg, 90.0, SmallestMass(dlg));
+        const int x = XOf(dlg, 90.0);
         Drag(dlg, x, x + QApplication::startDragDistance() - 1);
         QVERIFY(!dlg.SpectrumZoom());
     }
@@ -238,6 +300,67 @@ private slots:
         QVERIFY(!dlg.SpectrumZoom());
     }
 
+    void insulinZoomsToADecimalWindowAndBack()
+    {
+        CTestModelDlg dlg;
+        CalculateInsulin(dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        const QImage whole = Painted(dlg);
+        // The 6+ ion's base peak: the smallest m/z at 100 %.
+        int six = -1;
+        for (int r = 0; r < dlg.Rows().GetItemCount(); ++r)
+            if (dlg.Rows().GetItemText(r, 2).find("100.") == 0 && (six < 0 || MassOf(dlg, r) < MassOf(dlg, six)))
+                six = r;
+        QVERIFY(six >= 0);
+        const double peak = MassOf(dlg, six);
+        QVERIFY(peak > 968.0 && peak < 970.0);
+        // Whole numbers under the whole run.
+        for (const QString& label : MassTickLabels(dlg))
+            QVERIFY2(!label.contains('.'), qPrintable(label));
+
+        // 0.6 m/z is a tenth of a pixel over the whole run: drags to 100 m/z about the
+        // 6+ ion, then 6 m/z, then 0.6 m/z across its base peak: that window, ticks
+        // every 0.1 with one decimal.
+        ZoomTo(dlg, peak - 40, peak + 60);
+        dlg.grab();
+        Drag(dlg, XOf(dlg, peak - 2), XOf(dlg, peak + 4));
+        dlg.grab();
+        const double from = std::floor(peak * 10) / 10 - 0.2;
+        Drag(dlg, XOf(dlg, from), XOf(dlg, from + 0.6));
+        QVERIFY(dlg.SpectrumZoom());
+        const double pixel = 1.0 / (dlg.SpectrumAxis().scaleX > 0 ? dlg.SpectrumAxis().scaleX : 1.0);
+        dlg.grab();
+        QVERIFY(std::abs(dlg.SpectrumZoom()->low - from) < 0.01);
+        QVERIFY(std::abs(dlg.SpectrumZoom()->high - (from + 0.6)) < 0.01);
+        const QStringList ticks = MassTickLabels(dlg);
+        QVERIFY2(ticks.size() >= 4, qPrintable(ticks.join(' ')));
+        for (const QString& label : ticks) {
+            QCOMPARE(label.size() - label.indexOf('.') - 1, 1);
+            QVERIFY(label.toDouble() >= from - pixel && label.toDouble() <= from + 0.6 + pixel);
+        }
+        // The peak still answers the pointer in the fine zoom.
+        QVERIFY(ShowTipAt(dlg, QPoint(XOf(dlg, peak) + 1, MidHeight(dlg))));
+        QVERIFY(QToolTip::text().endsWith(QString::fromStdString(dlg.Rows().GetItemText(six, 0)).trimmed()));
+        QToolTip::hideText();
+        // And a click on it selects its row.
+        QTest::mouseClick(&dlg, Qt::LeftButton, {}, QPoint(XOf(dlg, peak) + 1, MidHeight(dlg)));
+        QCOMPARE(SelectedRows(dlg), QList<int>{six});
+
+        // A drag narrower than 0.01 m/z (yet past the drag distance) shows 0.01, with three decimals.
+        const double middle = dlg.SpectrumZoom()->low + 0.3;
+        Drag(dlg, XOf(dlg, middle), XOf(dlg, middle + 0.009));
+        QVERIFY(std::abs(dlg.SpectrumZoom()->high - dlg.SpectrumZoom()->low - kMinZoomWidth) < 1e-9);
+        dlg.grab();
+        for (const QString& label : MassTickLabels(dlg))
+            QCOMPARE(label.size() - label.indexOf('.') - 1, 3);
+
+        // Home brings the whole run back exactly (without the selection's mark).
+        dlg.ResultsCtrl()->clearSelection();
+        QTest::keyClick(&dlg, Qt::Key_Home);
+        QVERIFY(!dlg.SpectrumZoom());
+        QCOMPARE(Painted(dlg), whole);
+    }
+
     void wheelCountsFromTheShownStart()
     {
         CTestModelDlg dlg;
@@ -248,7 +371,7 @@ private slots:
         const int na = BaseRow(dlg, "C6H6+Na");
         const int h = BaseRow(dlg, "C6H6+H");
         // Just left of the sodium base peak as the zoomed view shows it: that series falls, H+ stays.
-        const QPointF at(XOf(dlg, MassOf(dlg, na), 99) - 3, dlg.m_rcSpectrum.bottom - 40);
+        const QPointF at(XOf(dlg, MassOf(dlg, na)) - 3, dlg.m_rcSpectrum.bottom - 40);
         QWheelEvent wheel(at, dlg.mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                           false);
         QApplication::sendEvent(&dlg, &wheel);
@@ -263,12 +386,11 @@ private slots:
         CalculateBenzene(dlg, 2);
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.grab();
-        const int first = SmallestMass(dlg);
         // Between peaks: no tip.
-        QVERIFY(!ShowTipAt(dlg, QPoint(XOf(dlg, 90.0, first), MidHeight(dlg))));
+        QVERIFY(!ShowTipAt(dlg, QPoint(XOf(dlg, 90.0), MidHeight(dlg))));
 
         const int h = BaseRow(dlg, "C6H6+H");
-        const int x = XOf(dlg, MassOf(dlg, h), first);
+        const int x = XOf(dlg, MassOf(dlg, h));
         QVERIFY(ShowTipAt(dlg, QPoint(x + 3, MidHeight(dlg))));
         const QString expected = QStringLiteral("m/z %1\nIntensity 100.000000\nC6H6+H")
                                      .arg(QString::fromStdString(dlg.Rows().GetItemText(h, 1)).trimmed());
@@ -279,7 +401,7 @@ private slots:
         ZoomTo(dlg, 99.5, 102.5);
         dlg.grab();
         const int na = BaseRow(dlg, "C6H6+Na");
-        QVERIFY(ShowTipAt(dlg, QPoint(XOf(dlg, MassOf(dlg, na), 99) - 2, MidHeight(dlg))));
+        QVERIFY(ShowTipAt(dlg, QPoint(XOf(dlg, MassOf(dlg, na)) - 2, MidHeight(dlg))));
         QVERIFY(QToolTip::text().endsWith(QStringLiteral("\nC6H6+Na")));
         QToolTip::hideText();
     }
@@ -293,11 +415,10 @@ private slots:
         const int h = BaseRow(dlg, "C6H6+H");
         const int na = BaseRow(dlg, "C6H6+Na");
         const QImage before = Painted(dlg);
-        const int first = SmallestMass(dlg);
         const int top = dlg.m_rcSpectrum.top + 18;
         const int base = dlg.m_rcSpectrum.bottom - 22;
-        const QRect hColumn(XOf(dlg, MassOf(dlg, h), first), top, 1, base - top);
-        const QRect naColumn(XOf(dlg, MassOf(dlg, na), first), top, 1, base - top);
+        const QRect hColumn(XOf(dlg, MassOf(dlg, h)), top, 1, base - top);
+        const QRect naColumn(XOf(dlg, MassOf(dlg, na)), top, 1, base - top);
         QCOMPARE(CountInRect(before, hColumn, mark), 0);
 
         CSortListCtrl& list = *dlg.ResultsCtrl();
@@ -331,14 +452,14 @@ private slots:
         const QModelIndex index = list.model()->index(row, 0);
         QVERIFY(!list.viewport()->rect().contains(list.visualRect(index)));
 
-        const int x = XOf(dlg, MassOf(dlg, row), SmallestMass(dlg));
+        const int x = XOf(dlg, MassOf(dlg, row));
         QTest::mouseClick(&dlg, Qt::LeftButton, {}, QPoint(x + 1, MidHeight(dlg)));
         QCOMPARE(SelectedRows(dlg), QList<int>{row});
         QVERIFY(list.viewport()->rect().contains(list.visualRect(index)));
         QVERIFY(!dlg.SpectrumZoom());
 
         // A click away from every peak leaves the selection.
-        QTest::mouseClick(&dlg, Qt::LeftButton, {}, QPoint(XOf(dlg, 90.0, SmallestMass(dlg)), MidHeight(dlg)));
+        QTest::mouseClick(&dlg, Qt::LeftButton, {}, QPoint(XOf(dlg, 90.0), MidHeight(dlg)));
         QCOMPARE(SelectedRows(dlg), QList<int>{row});
     }
 };

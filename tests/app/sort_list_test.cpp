@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -263,6 +264,52 @@ private slots:
             QCOMPARE(hMasses.front(), 79.054775);
             QVERIFY(std::is_sorted(hMasses.begin(), hMasses.end()));
         }
+    }
+
+    void lastColumnFillsTheWidth()
+    {
+        CTestModelDlg dlg;
+        dlg.Open();
+        Calculate(dlg);
+        CSortListCtrl& list = *dlg.ResultsCtrl();
+        QHeaderView* header = list.horizontalHeader();
+        const int bars = list.GetStringWidth(QStringLiteral("122")) * 22; // as inserted
+        const auto sum = [header] {
+            int total = 0;
+            for (int column = 0; column < header->count(); ++column)
+                total += header->sectionSize(column);
+            return total;
+        };
+        const int opened = dlg.width();
+        for (const int width : {1580, 2400, opened, 1580}) {
+            dlg.resize(width, dlg.height());
+            const int view = list.viewport()->width();
+            if (sum() - header->sectionSize(3) + bars <= view) {
+                // Wide: the bars' column ends at the view's right edge; nothing to scroll.
+                QCOMPARE(sum(), view);
+                QVERIFY(header->sectionSize(3) >= bars);
+                QCOMPARE(list.horizontalScrollBar()->maximum(), 0);
+            } else {
+                // Narrow: the bars' column as inserted, the view scrolls to it.
+                QCOMPARE(header->sectionSize(3), bars);
+                QVERIFY(list.horizontalScrollBar()->maximum() > 0);
+            }
+        }
+        QVERIFY(list.viewport()->width() > sum() - header->sectionSize(3) + bars); // 1580 is wide
+
+        // A wider Adduct column takes its width from the bars' column.
+        const int before = header->sectionSize(3);
+        header->resizeSection(0, header->sectionSize(0) + 40);
+        QCOMPARE(header->sectionSize(3), before - 40);
+        QCOMPARE(sum(), list.viewport()->width());
+        // Moved to the front, the bars' column goes back to its inserted width; Intensity, now last, fills.
+        header->moveSection(3, 0);
+        QCOMPARE(header->logicalIndex(3), 2);
+        QCOMPARE(header->sectionSize(3), bars);
+        QCOMPARE(sum(), list.viewport()->width());
+        // The header still sorts.
+        ClickHeader(list, 1);
+        QCOMPARE(list.SortHeader()->ArrowSection(), 1);
     }
 
     void emptyListStillMovesTheArrow()

@@ -3,12 +3,15 @@
 #include "output/label_contrast.h"
 #include "output/model_drawing.h"
 #include "output/spectrum_style.h"
+#include "output/spectrum_view.h"
 #include "tests/output/output_testing.h"
 
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,34 @@ Run Calculated(const std::string& formula, bool withSodium, const std::string& c
     return {model.m_listResults, model.m_strTypedFormula, model.m_strFormula};
 }
 
+// The smallest m/z of a base peak: the highest charge's ion.
+double FirstBasePeak(const CResultTable& rows)
+{
+    double first = 0.0;
+    for (int r = 0; r < rows.GetItemCount(); ++r) {
+        if (rows.Intensity(r) == 100.0 && (first == 0.0 || rows.Mz(r) < first)) {
+            first = rows.Mz(r);
+        }
+    }
+    return first;
+}
+
+// Every text of a layout whole inside its area, none on another, no peak through one.
+void CheckTextsApart(const DrawingLayout& layout)
+{
+    std::vector<QRect> texts = layout.tickLabels;
+    texts.insert(texts.end(), layout.labels.begin(), layout.labels.end());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        QVERIFY2(layout.area.contains(texts[i]), qPrintable(QString("text %1 leaves the frame").arg(i)));
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            QVERIFY2(!texts[i].intersects(texts[j]), qPrintable(QString("texts %1 and %2 overlap").arg(i).arg(j)));
+        }
+        for (const QRect& peak : layout.peaks) {
+            QVERIFY2(!peak.intersects(texts[i]), qPrintable(QString("a peak crosses text %1").arg(i)));
+        }
+    }
+}
+
 } // namespace
 
 class SpectrumLayoutTest : public QObject {
@@ -63,6 +94,8 @@ private slots:
     void pageTextsWholeApartAndClearOfPeaks();
     void labelShadesReadOnTheirBackground_data();
     void labelShadesReadOnTheirBackground();
+    void screenTextsWholeAndApart_data();
+    void screenTextsWholeAndApart();
 };
 
 void SpectrumLayoutTest::pageTextsWholeApartAndClearOfPeaks_data()
@@ -167,6 +200,103 @@ void SpectrumLayoutTest::labelShadesReadOnTheirBackground()
     // A shade of the same colour: the hue stays where there is one.
     if (before.hsvHue() >= 0) {
         QVERIFY(std::abs(shade.hsvHue() - before.hsvHue()) <= 2);
+    }
+}
+
+void SpectrumLayoutTest::screenTextsWholeAndApart_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("height"); // as the settings store it: < 0 character height, > 0 cell
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<int>("frameWidth");
+    QTest::addColumn<double>("zoomWidth"); // about insulin 6+'s base peak; 0: the whole run
+    QTest::addColumn<bool>("everyIntensityLabel");
+    struct Font {
+        const char* name;
+        const char* face;
+        int height;
+        int width;
+        int weight;
+        bool roomy; // all eleven intensity labels fit 300 pixels of height
+    };
+    const Font fonts[] = {{"default", "Times New Roman", 10, 10, 200, true},
+                          {"10 pt", "DejaVu Sans", -13, 0, 400, true},
+                          {"bold 18 px", "DejaVu Sans", -18, 0, 700, true},
+                          {"wide mono", "Liberation Mono", 16, 14, 400, true},
+                          {"largest", "Liberation Sans", 72, 0, 400, false}};
+    for (const Font& font : fonts) {
+        for (const int frameWidth : {400, 800, 1600}) {
+            for (const double zoom : {0.0, 7.0, 0.6, 0.01}) {
+                const QByteArray name = QByteArray(font.name) + ", " + QByteArray::number(frameWidth) + " wide, zoom " +
+                                        QByteArray::number(zoom);
+                QTest::newRow(name.constData())
+                    << font.face << font.height << font.width << font.weight << frameWidth << zoom << font.roomy;
+            }
+        }
+    }
+}
+
+void SpectrumLayoutTest::screenTextsWholeAndApart()
+{
+    QFETCH(QString, face);
+    QFETCH(int, height);
+    QFETCH(int, width);
+    QFETCH(int, weight);
+    QFETCH(int, frameWidth);
+    QFETCH(double, zoomWidth);
+    QFETCH(bool, everyIntensityLabel);
+    static const Run insulin = Calculated("C257H383N65O77S6", false, "6");
+    SpectrumStyle style;
+    style.logFont.lfFaceName = face.toStdString();
+    style.logFont.lfHeight = height;
+    style.logFont.lfWidth = width;
+    style.logFont.lfWeight = weight;
+    SpectrumFocus focus;
+    if (zoomWidth > 0.0) {
+        const double middle = FirstBasePeak(insulin.rows);
+        focus.zoom = MassWindow{middle - zoomWidth / 2, middle + zoomWidth / 2};
+    }
+    const SpectrumRect frame{5, 300, 5 + frameWidth, 600};
+    QImage image(frame.right + 20, frame.bottom + 20, QImage::Format_RGB32);
+    QPainter painter(&image);
+    testing::RecordingCanvas canvas(painter);
+    SpectrumScales scales;
+    DrawingLayout layout;
+    PaintSpectrum(canvas, frame, insulin.rows, style, scales, focus, nullptr, nullptr, &layout);
+    painter.end();
+
+    CheckTextsApart(layout);
+    // The axes stand left of and under every peak.
+    QVERIFY(!layout.peaks.empty());
+    for (const QRect& peak : layout.peaks) {
+        QVERIFY(peak.left() > layout.intensityAxis.x1() - 2);
+        QVERIFY(peak.bottom() <= layout.massAxis.y1());
+    }
+    const auto drawn = [&canvas](const std::string& text) {
+        return testing::RecordingCanvas::Find(canvas.texts, text) != nullptr;
+    };
+    QVERIFY(drawn("m/z"));
+    QVERIFY(drawn("0"));
+    if (everyIntensityLabel) {
+        for (int j = 1; j <= 10; ++j) {
+            QVERIFY2(drawn(std::to_string(10 * j)), qPrintable(QString::number(10 * j)));
+        }
+    }
+    // At least two m/z labels, with the decimals a zoom's step needs: "969.0" under 0.6 m/z.
+    const int decimals = zoomWidth == 0.0 || zoomWidth >= 7.0 ? 0 : zoomWidth >= 0.6 ? 1 : 3;
+    int massLabels = 0;
+    for (const testing::DrawnText& text : canvas.texts) {
+        const std::size_t point = text.text.find('.');
+        const bool isTick = text.at.y() > layout.massAxis.y1() && text.text != "m/z";
+        if (isTick) {
+            ++massLabels;
+            QCOMPARE(point == std::string::npos ? 0 : static_cast<int>(text.text.size() - point - 1), decimals);
+        }
+    }
+    // The largest font's m/z labels are some 200 pixels wide: a 400-pixel frame may hold one.
+    if (everyIntensityLabel || frameWidth >= 800) {
+        QVERIFY2(massLabels >= 2, qPrintable(QString::number(massLabels)));
     }
 }
 

@@ -17,10 +17,14 @@ using namespace quorvel::testing;
 
 namespace {
 
-// The frame that the one-row figures below assume: 570 pixels of mass axis
-// over N = 6 give 95 pixels per m/z unit, 260 of intensity 2.6 per percent.
+// The frame that the one-row figures below assume. In the default label face
+// (Liberation Serif, height 10, width 10) "100" is 26 pixels wide: the intensity
+// axis stands 2 + 26 + 2 + 7 = 37 pixels in, at x = 42. The whole run's N steps
+// end 8 pixels left of the right edge: 605 - 8 - 42 = 555 pixels over N = 6
+// give 92.5 pixels per m/z unit; 260 of intensity give 2.6 per percent.
 constexpr SpectrumRect kFrame{5, 300, 605, 600};
 constexpr SpectrumRect kWideFrame{5, 300, 2005, 600};
+constexpr int kOrigin = 42;
 
 struct Drawing {
     QImage image;
@@ -61,7 +65,7 @@ std::vector<DrawnLine> Peaks(const Drawing& drawing, const SpectrumRect& frame)
     std::vector<DrawnLine> peaks;
     for (const DrawnLine& line : drawing.lines) {
         if (line.Vertical() && line.from.y() == frame.bottom - 22 && line.to.y() < line.from.y() &&
-            line.from.x() != frame.left + 22) {
+            line.from.x() != kOrigin) {
             peaks.push_back(line);
         }
     }
@@ -112,36 +116,38 @@ void SpectrumViewTest::oneRowPeakAxesAndLabels()
     SpectrumScales scales;
     const Drawing drawing = Draw(rows, kFrame, scales);
 
-    QCOMPARE(scales.m_dScaleX, 95.0);
+    QCOMPARE(scales.m_dScaleX, 92.5);
     QCOMPARE(scales.m_dScaleY, 2.6);
 
-    // Peak at L + 22 + 1.054775 x 95 = 127.2, from the axis up to T + 18.
+    // Peak at 42 + 1.054775 x 92.5 = 139.6, from the axis up to T + 18.
     const std::vector<DrawnLine> peaks = Peaks(drawing, kFrame);
     QCOMPARE(peaks.size(), std::size_t(1));
-    QCOMPARE(peaks[0].from, QPoint(127, 578));
-    QCOMPARE(peaks[0].to, QPoint(127, 318));
+    QCOMPARE(peaks[0].from, QPoint(139, 578));
+    QCOMPARE(peaks[0].to, QPoint(139, 318));
     QCOMPARE(peaks[0].color, Rgb(0xFF0000));
-    // The pixels: a 2-pixel blue stick at x = 127, nothing beside it.
+    // The pixels: a 2-pixel blue stick at x = 139, nothing beside it.
     const QColor blue(0, 0, 255);
     for (const int y : {330, 450, 576}) {
-        QCOMPARE(drawing.image.pixelColor(127, y), blue);
-        QCOMPARE(drawing.image.pixelColor(126, y), blue);
-        QCOMPARE(drawing.image.pixelColor(124, y), QColor(Qt::white));
-        QCOMPARE(drawing.image.pixelColor(129, y), QColor(Qt::white));
+        QCOMPARE(drawing.image.pixelColor(139, y), blue);
+        QCOMPARE(drawing.image.pixelColor(138, y), blue);
+        QCOMPARE(drawing.image.pixelColor(136, y), QColor(Qt::white));
+        QCOMPARE(drawing.image.pixelColor(141, y), QColor(Qt::white));
     }
 
-    // Ticks 78 to 83 at 95-pixel steps, the last at R - 8 - scale.
+    // Ticks 78 to 83 at 92.5-pixel steps, the last at R - 8 - scale.
     const std::vector<DrawnLine> ticks = MassTicks(drawing, kFrame);
     QCOMPARE(ticks.size(), std::size_t(6));
-    QCOMPARE(ticks.front().from.x(), 27);
-    QCOMPARE(ticks.back().from.x(), 605 - 8 - 95);
+    QCOMPARE(ticks.front().from.x(), 42);
+    QCOMPARE(ticks.back().from.x(), 504); // 605 - 8 - 92.5
     const std::vector<std::string> tickLabels = {"78", "79", "80", "81", "82", "83"};
     QCOMPARE(RecordingCanvas::TextsAt(drawing.texts, 600 - 17), tickLabels);
 
     const std::vector<std::string> intensityLabels = {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"};
+    // Whole, right of the frame's edge, each ending 2 pixels left of its 7-pixel tick (42 - 9 = 33).
     std::vector<std::string> left;
     for (const DrawnText& text : drawing.texts) {
-        if (text.at.x() == 9) {
+        if (text.align == CGdiCanvas::kLeftTop && text.at.x() + text.extent.width() == 33) {
+            QVERIFY(text.at.x() >= kFrame.left);
             left.push_back(text.text);
         }
     }
@@ -152,13 +158,13 @@ void SpectrumViewTest::oneRowPeakAxesAndLabels()
     // to read on white: lime itself reads 1.37:1 there.
     const DrawnText* mass = RecordingCanvas::Find(drawing.texts, "79.0548");
     QVERIFY(mass != nullptr);
-    QCOMPARE(mass->at, QPoint(127, 318 - 14));
+    QCOMPARE(mass->at, QPoint(139, 318 - 14));
     QCOMPARE(mass->align, CGdiCanvas::kCenterTop);
     QVERIFY(mass->color.red() == 0 && mass->color.blue() == 0);
     QVERIFY(mass->color.green() >= 0x80 && mass->color.green() < 0xFF);
     const DrawnText* adduct = RecordingCanvas::Find(drawing.texts, "C6H6+H");
     QVERIFY(adduct != nullptr);
-    QCOMPARE(adduct->at, QPoint(129, 318));
+    QCOMPARE(adduct->at, QPoint(141, 318));
     QCOMPARE(adduct->align, CGdiCanvas::kLeftTop);
     QCOMPARE(adduct->color, mass->color);
 
@@ -255,8 +261,8 @@ void SpectrumViewTest::overlappingBasePeakLabelsDrop()
     const DrawnText* first = RecordingCanvas::Find(drawing.texts, "C6H6+H");
     const DrawnText* second = RecordingCanvas::Find(drawing.texts, "C6H6+Na");
     QVERIFY(first != nullptr && second != nullptr);
-    const double x = 27 + (secondMass.toDouble() - 78) * 95;
-    const bool overlaps = !(static_cast<int>(127.203625 + first->extent.width()) + 1 < x);
+    const double x = kOrigin + (secondMass.toDouble() - 78) * 92.5;
+    const bool overlaps = !(static_cast<int>(139.566688 + first->extent.width()) + 1 < x);
     QCOMPARE(overlaps, lower);
     QCOMPARE(second->at.x(), static_cast<int>(x + 2));
     if (!lower) {
@@ -296,10 +302,10 @@ void SpectrumViewTest::largeRangesThinTheMassTicks_data()
     QTest::newRow("N = 100: every k") << 100 << 100 << 1 << 0;
     QTest::newRow("N = 101: even k") << 101 << 51 << 2 << 0;
     QTest::newRow("N = 200: even k") << 200 << 100 << 2 << 0;
-    // The last tick at 27 + 200 x 9.80 = 1987: its label would run into "m/z"
+    // The last tick at 42 + 200 x 1955 / 201 = 1987: its label would run into "m/z"
     // (centred at R - "dd", from about 1971).
     QTest::newRow("N = 201: every tenth k") << 201 << 21 << 10 << 20;
-    // The last at 27 + 200 x 9.56 = 1939: its label ends well before "m/z".
+    // The last at 42 + 200 x 1955 / 206 = 1940: its label ends well before "m/z".
     QTest::newRow("N = 206: every tenth k") << 206 << 21 << 10 << 21;
 }
 
@@ -313,9 +319,9 @@ void SpectrumViewTest::largeRangesThinTheMassTicks()
     const Drawing drawing = Draw(RangeRows(count), kWideFrame, scales);
     const std::vector<DrawnLine> drawn = MassTicks(drawing, kWideFrame);
     QCOMPARE(int(drawn.size()), ticks);
-    const double scale = (2005.0 - 5 - 30) / count;
+    const double scale = (2005.0 - 8 - kOrigin) / count;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
-        QCOMPARE(drawn[i].from.x(), static_cast<int>(27 + static_cast<double>(i) * every * scale));
+        QCOMPARE(drawn[i].from.x(), static_cast<int>(kOrigin + static_cast<double>(i) * every * scale));
     }
     if (every == 10) {
         // Counted from x0 = 252: the labels 252, 262, 272, ...
@@ -332,37 +338,39 @@ void SpectrumViewTest::tickLabelsKeepTheirDistance_data()
     // In the fixed face Liberation Serif at the stored height 10 and width 10,
     // two digits are 18 pixels wide and three digits 26. A label is drawn only
     // when its width plus the previous label's tick position plus 4 pixels is
-    // less than its own tick position; ticks stand at 27 + k x 570 / N.
+    // less than its own tick position; ticks stand at 42 + k x (R - 50) / N.
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("count");
+    QTest::addColumn<int>("right");
     QTest::addColumn<QStringList>("labels"); // text@x
     // A label keeps 4 pixels left of "m/z" (centred at R less the width of "dd", from
-    // about 571): 304@547 (to 560) stands, 306@576 and 308@559 (to 572) do not.
-    // 9.5 pixels a step: 26 + 4 needs four steps (38), three (28.5) are too few.
+    // about R - 30): 303@556 (to 570) stands below, 308@560 (to 573) does not.
+    // 9.25 pixels a step: 26 + 4 needs four steps (37), three (27.75) are too few.
     QTest::newRow("N = 60, three digits: every fourth tick")
-        << 253 << 60 << QStringList{"252@27",  "256@65",  "260@103", "264@141", "268@179", "272@217", "276@255",
-                                    "280@293", "284@331", "288@369", "292@407", "296@445", "300@483", "304@521"};
-    // 10.18 pixels a step: three steps (30.5) are just more than 26 + 4.
-    QTest::newRow("N = 56, three digits: every third tick")
-        << 253 << 56 << QStringList{"252@27",  "255@57",  "258@88",  "261@118", "264@149", "267@179",
-                                    "270@210", "273@240", "276@271", "279@301", "282@332", "285@362",
-                                    "288@393", "291@423", "294@454", "297@485", "300@515", "303@546"};
-    // Exactly 10 pixels a step: three steps are 26 + 4, not more.
-    QTest::newRow("N = 57, three digits: every fourth tick")
-        << 253 << 57 << QStringList{"252@27",  "256@67",  "260@107", "264@147", "268@187", "272@227", "276@267",
-                                    "280@307", "284@347", "288@387", "292@427", "296@467", "300@507", "304@547"};
-    // Two digits need 18 + 4 (three steps, 28.5), the first three-digit label
-    // 26 + 4 from the last two-digit one (four steps, 38).
+        << 253 << 60 << 605 << QStringList{"252@42",  "256@79",  "260@116", "264@153", "268@190", "272@227", "276@264",
+                                           "280@301", "284@338", "288@375", "292@412", "296@449", "300@486", "304@523"};
+    // 10.09 pixels a step: three steps (30.3) are just more than 26 + 4.
+    QTest::newRow("N = 55, three digits: every third tick")
+        << 253 << 55 << 605 << QStringList{"252@42",  "255@72",  "258@102", "261@132", "264@163", "267@193",
+                                           "270@223", "273@253", "276@284", "279@314", "282@344", "285@375",
+                                           "288@405", "291@435", "294@465", "297@496", "300@526", "303@556"};
+    // Exactly 10 pixels a step (560 over 56): three steps are 26 + 4, not more.
+    QTest::newRow("N = 56, three digits: every fourth tick")
+        << 253 << 56 << 610 << QStringList{"252@42",  "256@82",  "260@122", "264@162", "268@202", "272@242", "276@282",
+                                           "280@322", "284@362", "288@402", "292@442", "296@482", "300@522"};
+    // Two digits need 18 + 4 (three steps, 27.75), the first three-digit label
+    // 26 + 4 from the last two-digit one (four steps, 37).
     QTest::newRow("N = 60, two then three digits")
-        << 90 << 60
-        << QStringList{"89@27",   "92@55",   "95@84",   "98@112",  "102@150", "106@188", "110@226", "114@264",
-                       "118@302", "122@340", "126@378", "130@416", "134@454", "138@492", "142@530"};
+        << 90 << 60 << 605
+        << QStringList{"89@42",   "92@69",   "95@97",   "98@125",  "102@162", "106@199", "110@236", "114@273",
+                       "118@310", "122@347", "126@384", "130@421", "134@458", "138@495", "142@532"};
 }
 
 void SpectrumViewTest::tickLabelsKeepTheirDistance()
 {
     QFETCH(int, first);
     QFETCH(int, count);
+    QFETCH(int, right);
     QFETCH(QStringList, labels);
     SpectrumStyle style;
     style.logFont.lfFaceName = "Liberation Serif";
@@ -373,8 +381,9 @@ void SpectrumViewTest::tickLabelsKeepTheirDistance()
     const CResultTable rows =
         MakeRows({{"C6H6+H", std::to_string(first) + ".100000", "100.000000", "*"}, {"C6H6+H", last, "1.000000", "*"}});
     SpectrumScales scales;
-    const Drawing drawing = Draw(rows, kFrame, scales, style);
-    QCOMPARE(int(MassTicks(drawing, kFrame).size()), count);
+    const SpectrumRect frame{kFrame.left, kFrame.top, right, kFrame.bottom};
+    const Drawing drawing = Draw(rows, frame, scales, style);
+    QCOMPARE(int(MassTicks(drawing, frame).size()), count);
     QStringList drawn;
     for (const DrawnText& text : drawing.texts) {
         if (text.at.y() == 600 - 17) {
@@ -411,7 +420,7 @@ void SpectrumViewTest::anyRowOrderSpansAllMasses()
     const Drawing drawing = Draw(rows, kFrame, scales);
 
     // Ticks from 78 to 106 and scale as for the rows in ascending order.
-    QCOMPARE(scales.m_dScaleX, 570.0 / (102 - 79 + 6));
+    QCOMPARE(scales.m_dScaleX, 555.0 / (102 - 79 + 6));
     const std::vector<DrawnLine> ticks = MassTicks(drawing, kFrame);
     QCOMPARE(ticks.size(), std::size_t(29));
     std::vector<int> peaks;
@@ -421,7 +430,7 @@ void SpectrumViewTest::anyRowOrderSpansAllMasses()
     std::sort(peaks.begin(), peaks.end());
     std::vector<int> expected;
     for (const double m : {79.054775, 80.058130, 101.036719, 102.040074}) {
-        expected.push_back(static_cast<int>(27 + (m - 78) * scales.m_dScaleX));
+        expected.push_back(static_cast<int>(kOrigin + (m - 78) * scales.m_dScaleX));
     }
     QCOMPARE(peaks, expected);
     QVERIFY(RecordingCanvas::Find(drawing.texts, "C6H6+Na") != nullptr);

@@ -25,10 +25,13 @@ CResultTable TwoSeries(const std::string& firstIntensity = "100.000000")
                      {"C6H6+Na", "102.040074", "6.607512", "*"}});
 }
 
-// The pointer's client x for an m/z, with the first row's integer m/z 79 and 95 pixels per unit.
+// An axis from m/z 78 at x = 27, 95 pixels per unit, 2.6 per percent.
+constexpr ScreenAxis kAxis{27, 594, 578, 78.0, 95.0, 2.6};
+
+// The pointer's client x for an m/z on kAxis.
 int PointerAt(double mz)
 {
-    return static_cast<int>(kFrame.left + 22 + (mz - 78) * 95);
+    return static_cast<int>(27 + (mz - 78) * 95);
 }
 
 QStringList Intensities(const CResultTable& rows)
@@ -94,8 +97,7 @@ void SpectrumWheelTest::rescalesRightOfThePointer()
     QFETCH(QStringList, expected);
     CResultTable rows = TwoSeries(firstIntensity.toStdString());
     const QStringList bars = Bars(rows);
-    const SpectrumScales scales{95.0, 2.6};
-    QVERIFY(RescaleOnWheel(rows, PointerAt(pointerMz), delta, kFrame, scales));
+    QVERIFY(RescaleOnWheel(rows, PointerAt(pointerMz), delta, kAxis));
     QCOMPARE(Intensities(rows), expected);
     QCOMPARE(Bars(rows), bars);
 }
@@ -103,25 +105,26 @@ void SpectrumWheelTest::rescalesRightOfThePointer()
 void SpectrumWheelTest::repeatedNotchesCompound()
 {
     CResultTable rows = TwoSeries();
-    const SpectrumScales scales{95.0, 2.6};
-    QVERIFY(RescaleOnWheel(rows, PointerAt(90.0), kAway, kFrame, scales));
-    QVERIFY(RescaleOnWheel(rows, PointerAt(90.0), kAway, kFrame, scales));
+    QVERIFY(RescaleOnWheel(rows, PointerAt(90.0), kAway, kAxis));
+    QVERIFY(RescaleOnWheel(rows, PointerAt(90.0), kAway, kAxis));
     QCOMPARE(Intensities(rows), (QStringList{"100.000000", "6.607512", "      82.644628", "       5.460754"}));
 }
 
 void SpectrumWheelTest::followsTheScaleOfTheLatestDrawing()
 {
-    // Drawn in a frame 570 pixels wide over N = 29: the pointer half-way
-    // between the series must find 90 there, not where 95 pixels per unit would put it.
+    // Drawn over N = 29 steps from 78: the pointer half-way between the
+    // series must find 90 there, not where 95 pixels per unit would put it.
     CResultTable rows = TwoSeries();
     QImage image(700, 700, QImage::Format_RGB32);
     QPainter painter(&image);
     SpectrumScales scales;
-    PaintSpectrum(painter, kFrame, rows, SpectrumStyle(), scales);
+    const ScreenAxis axis = PaintSpectrum(painter, kFrame, rows, SpectrumStyle(), scales);
     painter.end();
-    QCOMPARE(scales.m_dScaleX, 570.0 / 29);
-    const int pointer = static_cast<int>(kFrame.left + 22 + (90.0 - 78) * scales.m_dScaleX);
-    QVERIFY(RescaleOnWheel(rows, pointer, kAway, kFrame, scales));
+    // The mass axis from 78 at the intensity axis, 29 steps ending 8 pixels left of R less a step.
+    QCOMPARE(axis.start, 78.0);
+    QCOMPARE(axis.scaleX, (605.0 - 8 - axis.originX) / 29);
+    const int pointer = static_cast<int>(axis.originX + (90.0 - 78) * axis.scaleX);
+    QVERIFY(RescaleOnWheel(rows, pointer, kAway, axis));
     QCOMPARE(Intensities(rows), (QStringList{"100.000000", "6.607512", "      90.909091", "       6.006829"}));
 }
 
@@ -143,8 +146,9 @@ void SpectrumWheelTest::changesNothingWithoutAUsableDrawing()
     QFETCH(bool, empty);
     CResultTable rows = empty ? CResultTable() : TwoSeries("50.000000");
     const QStringList before = Intensities(rows);
-    const SpectrumScales scales{scaleX, 0.0};
-    QVERIFY(!RescaleOnWheel(rows, PointerAt(78.5), delta, kFrame, scales));
+    ScreenAxis axis = kAxis;
+    axis.scaleX = scaleX;
+    QVERIFY(!RescaleOnWheel(rows, PointerAt(78.5), delta, axis));
     QCOMPARE(Intensities(rows), before);
 }
 
