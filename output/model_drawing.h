@@ -3,12 +3,14 @@
 #include "chem/result_table.h"
 #include "output/drawing_layout.h"
 #include "output/gdi_canvas.h"
+#include "output/profile_trace.h"
 #include "output/spectrum_style.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QSize>
 
+#include <span>
 #include <string>
 
 namespace quorvel {
@@ -19,8 +21,9 @@ struct ModelDrawing {
     std::string typedFormula;           // m_strTypedFormula
     std::string formula;                // m_strFormula
     SpectrumStyle style;
-    int spectrumLeft = 0;  // m_rcSpectrum left; the page lays its peaks out from its own axis
-    bool rescaled = false; // the wheel has rescaled an intensity: the page says so
+    int spectrumLeft = 0;                 // m_rcSpectrum left; the page lays its peaks out from its own axis
+    bool rescaled = false;                // the wheel has rescaled an intensity: the page says so
+    std::span<const ProfileTrace> traces; // a profile run's curves, drawn under the peaks
 };
 
 // The font the picture starts with, where a device has a default font of its
@@ -40,6 +43,7 @@ QFont CreatePrintFont(const LogFont& logFont, int dpiY);
 // The intensity axis stands left of every peak; labels and tick labels stay
 // whole on the page, apart, and clear of the peak lines (a label that finds
 // no free line is left out). A rescaled model says so at the top right.
+// Profile traces are lines between the axes, under the peaks.
 void DrawModel(QPainter& painter, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales,
                DrawingLayout* record = nullptr);
 void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales,

@@ -76,10 +76,11 @@ void DrawMarks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumFocus
 } // namespace
 
 void PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
-                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus)
+                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus,
+                   std::span<const ProfileTrace> traces)
 {
     CGdiCanvas canvas(painter);
-    PaintSpectrum(canvas, rcSpectrum, rows, style, scales, focus);
+    PaintSpectrum(canvas, rcSpectrum, rows, style, scales, focus, traces);
 }
 
 namespace {
@@ -141,7 +142,7 @@ void DrawScreenMassTicks(CGdiCanvas& canvas, const SpectrumRect& rc, std::int64_
 } // namespace
 
 void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTable& rows, const SpectrumStyle& style,
-                   SpectrumScales& scales, const SpectrumFocus& focus)
+                   SpectrumScales& scales, const SpectrumFocus& focus, std::span<const ProfileTrace> traces)
 {
     scales.m_dScaleY = 0.0;
     if (rows.GetItemCount() == 0) {
@@ -182,6 +183,9 @@ void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rc, const CResultTabl
             return PeakPlace<double>{off ? std::numeric_limits<double>::quiet_NaN() : x,
                                      B - kAxisInset - intensity * scales.m_dScaleY};
         };
+        const TraceFrame frame{L + kAxisInset, R - kMassAxisEndInset, T, B - kAxisInset, scales.m_dScaleY};
+        DrawProfileTraces(canvas, traces, rows, style, frame,
+                          [&](double m) { return XOfMass(m, rc, scales, span.first); });
         DrawPeaks<double>(canvas, rows, style, layout, place);
         DrawMarks(canvas, rows, focus, std::max(style.lineThickness, 1) + kMarkExtraWidth, baseline, place);
     }

@@ -3,6 +3,7 @@
 #include "chem/result_table.h"
 #include "output/gdi_canvas.h"
 #include "output/mass_axis.h"
+#include "output/profile_trace.h"
 #include "output/spectrum_style.h"
 
 #include <QPainter>
@@ -18,10 +19,13 @@ namespace quorvel {
 // and set to 0 when the masses give no usable range).
 // A zoom in focus lays the axis out for its range by the same rules and
 // leaves out the peaks beyond the axis; marked rows' peaks are drawn again on
-// top, wider, in focus.markColor.
+// top, wider, in focus.markColor. A profile run's traces are drawn under the
+// peaks, inside the axes.
 void PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
-                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {});
+                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {},
+                   std::span<const ProfileTrace> traces = {});
 void PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rcSpectrum, const CResultTable& rows,
-                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {});
+                   const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {},
+                   std::span<const ProfileTrace> traces = {});
 
 } // namespace quorvel
