@@ -25,7 +25,7 @@ constexpr int kShownColumn = 1;
 
 ModelDrawing Drawing(const LastRun& run, const SpectrumStyle& style)
 {
-    return {&run.rows, run.typedFormula, run.formula, style, kShownSpectrumLeft};
+    return {&run.rows, run.typedFormula, run.formula, style, kShownSpectrumLeft, false, run.traces};
 }
 
 // Keeps a print's temporary file and folder named for the interrupt handlers.

@@ -61,6 +61,7 @@ cli::ArgumentsExtension RenderArguments(RenderRequest& request)
                       "Copy Spec, Print Model and Print Table do, without a display. The text output is\n"
                       "written too when --format, --output or --each is given.";
     extension.valueOptions = {"--picture", "--size", "--print-model", "--print-table"};
+    extension.highResolution = true;
     extension.add = [given](CLI::App& app) {
         app.add_option("--picture", given->picture,
                        "Write the spectrum picture that Copy Spec copies to FILE, SVG or PNG by its extension");
