@@ -70,6 +70,7 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
     ConnectHandlers();
     CreateMenuActions();
     CreateSpectrumActions();
+    SetUpResolution();
 }
 
 CModelDlg::~CModelDlg() = default;
@@ -340,6 +341,7 @@ void CModelDlg::contextMenuEvent(QContextMenuEvent* event)
     menu.addSeparator();
     menu.addAction(m_pActionPreferences);
     menu.addAction(m_pActionElectronMass);
+    menu.addAction(m_pActionResolution);
     menu.addSeparator();
     menu.addAction(m_pActionSave);
     menu.addAction(m_pActionClose);
