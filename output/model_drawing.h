@@ -21,9 +21,9 @@ struct ModelDrawing {
     std::string typedFormula;           // m_strTypedFormula
     std::string formula;                // m_strFormula
     SpectrumStyle style;
-    int spectrumLeft = 0;                 // m_rcSpectrum left; the page lays its peaks out from its own axis
-    bool rescaled = false;                // the wheel has rescaled an intensity: the page says so
-    std::span<const ProfileTrace> traces; // a profile run's curves, drawn under the peaks
+    int spectrumLeft = 0;                      // m_rcSpectrum left; the page lays its peaks out from its own axis
+    bool rescaled = false;                     // the wheel has rescaled an intensity: the page says so
+    std::span<const ProfileTrace> traces = {}; // a profile run's curves, drawn under the peaks
 };
 
 // The font the picture starts with, where a device has a default font of its
