@@ -72,6 +72,7 @@ CModelDlg::CModelDlg(QWidget* parent) : QDialog(parent)
     CreateSpectrumActions();
     CreateFindFormulaAction();
     CreateMeasuredActions();
+    SetUpResolution();
 }
 
 CModelDlg::~CModelDlg() = default;
@@ -345,6 +346,7 @@ void CModelDlg::contextMenuEvent(QContextMenuEvent* event)
     menu.addSeparator();
     menu.addAction(m_pActionPreferences);
     menu.addAction(m_pActionElectronMass);
+    menu.addAction(m_pActionResolution);
     menu.addSeparator();
     menu.addAction(m_pActionSave);
     menu.addAction(m_pActionClose);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/measured_state.h"
+#include "app/resolution_settings.h"
 #include "app/settings.h"
 #include "chem/calculator.h"
 #include "output/dialog_runner.h"
@@ -9,6 +10,7 @@
 #include "output/mass_axis.h"
 #include "output/model_picture.h"
 #include "output/printable_list.h"
+#include "output/profile_trace.h"
 #include "output/spectrum_style.h"
 #include "profile/profile.h"
 
@@ -20,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -78,6 +81,8 @@ public:
     void OnKeepIons();
     // The menu item: stores the choice at once and recalculates with it.
     void OnElectronMassCorrection(bool on);
+    // The Resolution dialog; OK stores its choice and recalculates (model_dlg_hires.cpp).
+    void OnResolution();
 
     // The output commands (model_dlg_output.cpp).
     virtual void SaveReport();
@@ -118,6 +123,11 @@ public:
     QAction* CloseAction() const { return m_pActionClose; }
     QAction* ResetScalingAction() const { return resetScalingAction; }
     QAction* ElectronMassAction() const { return m_pActionElectronMass; }
+    QAction* ResolutionAction() const { return m_pActionResolution; }
+    // The pattern mode and how a fine or profile run is made.
+    const quorvel::ResolutionChoice& Resolution() const { return m_resolution; }
+    // A profile run's curves, one per ion; empty in the other modes.
+    const std::vector<quorvel::ProfileTrace>& ProfileTraces() const { return m_profileTraces; }
     // What a spectrum drawing takes from the dialog, as it stands now.
     quorvel::SpectrumStyle SpectrumStyleNow() const;
 
@@ -217,6 +227,13 @@ private:
     void FollowWidth(int cx);
     void ConnectHandlers();
     void CreateMenuActions();
+    // The Resolution choice from the settings file, and its menu item.
+    void SetUpResolution();
+    // Keep ions only where it means something: in the unit mode.
+    void FollowResolutionMode();
+    // In the fine and profile modes, the rows of the unit run just made give
+    // way to the fine peaks or centroids, and the profiles are kept for the spectrum.
+    void ShowHighResolution();
     QCheckBox* Check(int id) const;
     // Greys the adduct boxes of the other polarity (their checks are kept) and
     // makes the checked radio the group's tab stop.
@@ -282,6 +299,9 @@ private:
     CFindFormulaDlg* m_pFindFormula = nullptr;
     QAction* m_pActionFindFormula = nullptr;
     std::unique_ptr<quorvel::MeasuredState> m_measured;
+    quorvel::ResolutionChoice m_resolution;
+    std::vector<quorvel::ProfileTrace> m_profileTraces;
+    QAction* m_pActionResolution = nullptr;
 };
 
 } // namespace quorvel

@@ -68,7 +68,8 @@ void CModelDlg::OnPaint(QPainter& painter)
     painter.setClipRect(
         QRect(QPoint(m_rcSpectrum.left, m_rcSpectrum.top), QPoint(m_rcSpectrum.right - 1, m_rcSpectrum.bottom - 1)));
     screenAxis = quorvel::PaintSpectrum(painter, m_rcSpectrum, Rows(), quorvel::ScreenBounded(SpectrumStyleNow()),
-                                        spectrumScales, SpectrumFocusNow(), MeasuredOverlayNow(), &m_measured->scores);
+                                        spectrumScales, SpectrumFocusNow(), MeasuredOverlayNow(), &m_measured->scores,
+                                        nullptr, m_profileTraces);
     if (Rows().IsRescaled()) {
         painter.setFont(font());
         PaintRescaledNote(painter, m_rcSpectrum, palette());
@@ -117,8 +118,8 @@ std::optional<CModelDlg::SpectrumPicture> CModelDlg::PictureNow() const
     if (!shown)
         return std::nullopt;
     const quorvel::ModelDrawing drawing{
-        &Rows(),           Model().m_strTypedFormula, ShownFormula(),      SpectrumStyleNow(),
-        m_rcSpectrum.left, Rows().IsRescaled(),       MeasuredOverlayNow()};
+        &Rows(),           Model().m_strTypedFormula, ShownFormula(), SpectrumStyleNow(),
+        m_rcSpectrum.left, Rows().IsRescaled(),       MeasuredOverlayNow(), m_profileTraces};
     // The picture's scales are its own: the wheel keeps working on the screen's.
     quorvel::SpectrumScales pictureScales;
     const int dpiY = qRound(shown->logicalDotsPerInchY());
@@ -139,8 +140,8 @@ void CModelDlg::OnPrintModel()
     const quorvel::DialogRunner runner = Runner();
     QPrinter printer(QPrinter::HighResolution);
     const quorvel::ModelDrawing drawing{
-        &Rows(),           Model().m_strTypedFormula, ShownFormula(),      SpectrumStyleNow(),
-        m_rcSpectrum.left, Rows().IsRescaled(),       MeasuredOverlayNow()};
+        &Rows(),           Model().m_strTypedFormula, ShownFormula(), SpectrumStyleNow(),
+        m_rcSpectrum.left, Rows().IsRescaled(),       MeasuredOverlayNow(), m_profileTraces};
     quorvel::SpectrumScales pageScales; // the page's own; the wheel keeps the screen's
     quorvel::PrintModel(printer, this, drawing, pageScales, [&runner](QPrinter& p, QWidget* owner) {
         return quorvel::RunModelPrintDialog(p, owner, runner);

@@ -62,6 +62,7 @@ void CModelDlg::OnCalculate()
         UpdateData(true);
         m_calculator.Calculate(m_request, this);
         m_bCalculated = true;
+        ShowHighResolution();
         MarkIgnoredInput(*Edit(model_id::kFormula), Model().m_arrIgnored);
         m_listResultsCtrl->EndStoreChange();
         // The run leaves its rows in m/z order, whatever the header showed.

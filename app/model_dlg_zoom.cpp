@@ -181,11 +181,13 @@ void CModelDlg::mouseReleaseEvent(QMouseEvent* event)
             SelectPeakRow(row);
         return;
     }
-    // The dragged window as the shown axis reads it, down to kMinZoomWidth;
-    // a drag only narrows what is shown.
+    // The dragged window as the shown axis reads it, down to kMinZoomWidth
+    // (kFineZoomWidth for fine structure and profiles); a drag only narrows what is shown.
+    const double narrowest =
+        m_resolution.settings.mode == quorvel::PatternMode::kUnit ? quorvel::kMinZoomWidth : quorvel::kFineZoomWidth;
     const std::optional<quorvel::MassWindow> range =
         quorvel::DragZoom(quorvel::MassAtX(start.x(), screenAxis), quorvel::MassAtX(x, screenAxis),
-                          zoom ? *zoom : quorvel::WholeMassWindow(Rows()));
+                          zoom ? *zoom : quorvel::WholeMassWindow(Rows()), narrowest);
     if (range && Rows().GetItemCount() > 0) {
         zoom = range;
         update();

@@ -234,7 +234,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
     }
     HighResolutionWords hiresWords;
     std::vector<std::string> valueOptions = extension.valueOptions;
-    if (extension.findFormulas)
+    const bool offersHighResolution = extension.findFormulas || extension.highResolution;
+    if (offersHighResolution)
         AddHighResolutionOptions(app, hiresWords, valueOptions);
     if (extension.add)
         extension.add(app);
@@ -268,7 +269,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
     if (error.empty() && !find && extension.findFormulas && app.count("--pattern-filter") > 0)
         error = "--pattern-filter is read only with --find and --measured";
     const char* otherMode = measured ? "--measured" : find ? "--find" : nullptr;
-    if (extension.findFormulas && error.empty())
+    if (offersHighResolution && error.empty())
         error = ApplyHighResolutionWords(app, hiresWords, otherMode, words.format, options.highResolution);
     if (otherMode == nullptr && error.empty())
         error = ApplyWords(app, words, options);

@@ -72,6 +72,9 @@ struct ArgumentsExtension {
     std::function<std::string(const CLI::App&)> check;
     // Whether --find and its options are offered (quorvel-cli's own line only).
     bool findFormulas = false;
+    // Whether --mode fine|profile and their options are offered without --find
+    // (quorvel-render, whose pictures draw them); --find offers them too.
+    bool highResolution = false;
 };
 
 ParsedArguments ParseArguments(int argc, const char* const* argv);

@@ -387,10 +387,10 @@ int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, s
 }
 
 int RunBatchLines(const CliOptions& options, CLineReader* more, std::ostream& out, std::ostream& err,
-                  const LastRunHook& lastRun, CalculationObserver* watch)
+                  const LastRunHook& lastRun, CalculationObserver* watch, const HighResolutionHook& lastHighResolution)
 {
     if (options.highResolution)
-        return RunHighResolutionLines(options, more, out, err);
+        return RunHighResolutionLines(options, more, out, err, lastHighResolution);
     const unsigned jobs = ThreadCount(options.jobs, options.keep, std::thread::hardware_concurrency());
     CBatchRunner runner(options, more, out, err, watch);
     return runner.Run(jobs, lastRun);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/arguments.h"
+#include "cli/hires_run.h"
 #include "cli/line_reader.h"
 #include "cli/request.h" // ApplyOptions and ApplySort, for callers of the batch
 
@@ -25,9 +26,11 @@ int RunBatch(const CliOptions& options, std::istream* more, std::ostream& out, s
 // CLineReader::kMaxLine or a read error stops the batch with a message and
 // kInputErrorStatus.
 // `watch`, when given, hears every run too, on the thread that makes it (so
-// it must bear calls from several threads at once).
+// it must bear calls from several threads at once). A fine or profile run
+// shows its last result to lastHighResolution instead of lastRun.
 int RunBatchLines(const CliOptions& options, CLineReader* more, std::ostream& out, std::ostream& err,
-                  const LastRunHook& lastRun = {}, CalculationObserver* watch = nullptr);
+                  const LastRunHook& lastRun = {}, CalculationObserver* watch = nullptr,
+                  const HighResolutionHook& lastHighResolution = {});
 
 inline constexpr int kInputErrorStatus = 2;
 

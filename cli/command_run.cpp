@@ -19,6 +19,7 @@ namespace {
 struct CommandRun {
     const CliOptions& options;
     const LastRunHook& lastRun;
+    const HighResolutionHook& lastHighResolution;
 
     int FileError(const char* verb, const std::string& name, int error) const
     {
@@ -30,7 +31,7 @@ struct CommandRun {
     int RunInto(CLineReader* more, int fd, const std::string& name) const
     {
         return RunIntoDescriptor(options.program, fd, name, [&](std::ostream& out) {
-            return RunBatchLines(options, more, out, std::cerr, lastRun);
+            return RunBatchLines(options, more, out, std::cerr, lastRun, nullptr, lastHighResolution);
         });
     }
 
@@ -38,22 +39,23 @@ struct CommandRun {
     int RunIntoFile(CLineReader* more) const
     {
         return RunIntoOutputFile(options.program, options.outputFile, [&](std::ostream& out) {
-            return RunBatchLines(options, more, out, std::cerr, lastRun);
+            return RunBatchLines(options, more, out, std::cerr, lastRun, nullptr, lastHighResolution);
         });
     }
 
     int RunDiscarded(CLineReader* more) const
     {
         std::ostream discard(nullptr);
-        return RunBatchLines(options, more, discard, std::cerr, lastRun);
+        return RunBatchLines(options, more, discard, std::cerr, lastRun, nullptr, lastHighResolution);
     }
 };
 
 } // namespace
 
-int RunCommandLine(const CliOptions& options, TextOutput text, const LastRunHook& lastRun)
+int RunCommandLine(const CliOptions& options, TextOutput text, const LastRunHook& lastRun,
+                   const HighResolutionHook& lastHighResolution)
 {
-    const CommandRun run{options, lastRun};
+    const CommandRun run{options, lastRun, lastHighResolution};
     int fromFd = -1;
     if (options.fromFile == "-") {
         fromFd = STDIN_FILENO;

@@ -20,6 +20,8 @@ enum class TextOutput {
 // going where `text` says. File errors say why, prefixed by the program's name
 // ("quorvel-cli: cannot write out.txt: Permission denied"). Returns the exit
 // status: 0, 1 when a message was shown, kFileErrorStatus or kInputErrorStatus.
-int RunCommandLine(const CliOptions& options, TextOutput text = TextOutput::kWritten, const LastRunHook& lastRun = {});
+// The hooks see the last run: lastRun a unit one, lastHighResolution a fine or profile one.
+int RunCommandLine(const CliOptions& options, TextOutput text = TextOutput::kWritten, const LastRunHook& lastRun = {},
+                   const HighResolutionHook& lastHighResolution = {});
 
 } // namespace quorvel::cli

@@ -62,7 +62,8 @@ std::vector<FormulaRun> RunFormulas(const CliOptions& options, const std::vector
 
 } // namespace
 
-int RunHighResolutionLines(const CliOptions& options, CLineReader* more, std::ostream& out, std::ostream& err)
+int RunHighResolutionLines(const CliOptions& options, CLineReader* more, std::ostream& out, std::ostream& err,
+                           const HighResolutionHook& lastRun)
 {
     const HighResolutionOptions& hires = *options.highResolution;
     const unsigned jobs = ThreadCount(options.jobs, false, std::thread::hardware_concurrency());
@@ -110,6 +111,8 @@ int RunHighResolutionLines(const CliOptions& options, CLineReader* more, std::os
     if (!options.each && last)
         out << FormatHighResolution(hires, *last, allMessages, true, false);
     out.flush();
+    if (lastRun && last)
+        lastRun(*last);
     return anyMessage ? 1 : 0;
 }
 

@@ -38,7 +38,7 @@ MassWindow WholeMassWindow(const CResultTable& rows)
     return {static_cast<double>(whole.first) - 1, static_cast<double>(whole.last) + 5};
 }
 
-std::optional<MassWindow> DragZoom(double from, double to, const MassWindow& limits)
+std::optional<MassWindow> DragZoom(double from, double to, const MassWindow& limits, double minWidth)
 {
     if (!std::isfinite(from) || !std::isfinite(to)) {
         return std::nullopt;
@@ -48,10 +48,10 @@ std::optional<MassWindow> DragZoom(double from, double to, const MassWindow& lim
     if (low > high) {
         return std::nullopt;
     }
-    if (high - low < kMinZoomWidth) {
+    if (high - low < minWidth) {
         const double middle = std::midpoint(low, high);
-        low = middle - kMinZoomWidth / 2;
-        high = middle + kMinZoomWidth / 2;
+        low = middle - minWidth / 2;
+        high = middle + minWidth / 2;
         // Moved back inside limits, as far as they are wide enough.
         const double shift = std::max(limits.low - low, 0.0) - std::max(high - limits.high, 0.0);
         low += shift;

@@ -17,6 +17,9 @@ inline constexpr int kSpectrumAxisEndInset = 11;
 
 // The narrowest m/z width a zoom shows.
 inline constexpr double kMinZoomWidth = 0.01;
+// The narrowest zoom of a fine or profile run, where the fine structure lies
+// within thousandths of an m/z.
+inline constexpr double kFineZoomWidth = 0.001;
 
 // An m/z window the screen spectrum is zoomed to: low at the intensity axis,
 // high at the mass axis's end.
@@ -54,8 +57,9 @@ double XOfMass(double mass, const ScreenAxis& axis);
 MassWindow WholeMassWindow(const CResultTable& rows);
 
 // The zoom a drag between two m/z values asks for, cut to limits and widened
-// about its middle to kMinZoomWidth (inside limits where they allow); empty
+// about its middle to minWidth (inside limits where they allow); empty
 // when a value is not finite or the drag lies wholly beyond limits.
-std::optional<MassWindow> DragZoom(double from, double to, const MassWindow& limits);
+std::optional<MassWindow> DragZoom(double from, double to, const MassWindow& limits,
+                                   double minWidth = kMinZoomWidth);
 
 } // namespace quorvel

@@ -279,6 +279,11 @@ void DrawModel(CGdiCanvas& canvas, QSize size, int dpiY, const ModelDrawing& mod
         const int y0 = page.OriginY();
         const SpectrumRect labelArea{page.OriginX() + 1, 3 * page.titleLine, page.AxisEnd(), y0};
         const PeakLayout peaks{y0, page.labelHeight, true, labelArea, &layout};
+        const TraceFrame frame{static_cast<double>(page.OriginX()), static_cast<double>(page.AxisEnd()),
+                               static_cast<double>(3 * page.titleLine), static_cast<double>(y0), ys};
+        DrawProfileTraces(canvas, model.traces, rows, style, frame, [&](double m) {
+            return static_cast<double>(static_cast<float>((m - static_cast<double>(x0) + 1) * xs + left));
+        });
         const auto place = [&](double m, double intensity) {
             return PeakPlace<float>{static_cast<float>((m - static_cast<double>(x0) + 1) * xs + left),
                                     static_cast<float>(y0 - intensity * ys)};

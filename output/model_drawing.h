@@ -4,12 +4,14 @@
 #include "output/drawing_layout.h"
 #include "output/gdi_canvas.h"
 #include "output/measured_overlay.h"
+#include "output/profile_trace.h"
 #include "output/spectrum_style.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QSize>
 
+#include <span>
 #include <string>
 
 namespace quorvel {
@@ -23,6 +25,7 @@ struct ModelDrawing {
     int spectrumLeft = 0;                      // m_rcSpectrum left; the page lays its peaks out from its own axis
     bool rescaled = false;                     // the wheel has rescaled an intensity: the page says so
     const MeasuredOverlay* measured = nullptr; // drawn with the peaks when given
+    std::span<const ProfileTrace> traces = {}; // a profile run's curves, drawn under the peaks
 };
 
 // The font the picture starts with, where a device has a default font of its
@@ -46,6 +49,7 @@ QFont CreatePrintFont(const LogFont& logFont, int dpiY);
 // above its base peak, or mirrored: the axes and peaks keep to the page's
 // upper three fifths and the measured sticks hang below the m/z labels (on a
 // page too low for that, behind the peaks).
+// Profile traces are lines between the axes, under the peaks.
 void DrawModel(QPainter& painter, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales,
                DrawingLayout* record = nullptr);
 void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales,

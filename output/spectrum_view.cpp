@@ -140,15 +140,17 @@ ScreenAxis AxisFor(const ScreenFrame& frame, const CResultTable& rows, const Spe
 
 ScreenAxis PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
                          const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus,
-                         const MeasuredOverlay* overlay, std::vector<ScoreLabel>* scores, DrawingLayout* record)
+                         const MeasuredOverlay* overlay, std::vector<ScoreLabel>* scores, DrawingLayout* record,
+                         std::span<const ProfileTrace> traces)
 {
     CGdiCanvas canvas(painter);
-    return PaintSpectrum(canvas, rcSpectrum, rows, style, scales, focus, overlay, scores, record);
+    return PaintSpectrum(canvas, rcSpectrum, rows, style, scales, focus, overlay, scores, record, traces);
 }
 
 ScreenAxis PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& whole, const CResultTable& rows,
                          const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus,
-                         const MeasuredOverlay* overlay, std::vector<ScoreLabel>* scores, DrawingLayout* record)
+                         const MeasuredOverlay* overlay, std::vector<ScoreLabel>* scores, DrawingLayout* record,
+                         std::span<const ProfileTrace> traces)
 {
     const bool mirrored = overlay != nullptr && overlay->mirrored;
     const SpectrumRect rc = mirrored ? MirrorUpperPart(whole) : whole;
@@ -204,6 +206,10 @@ ScreenAxis PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& whole, const CR
         const MassToX xOf = [&place](double m) { return place(m, 0.0).x; };
         if (overlay != nullptr)
             DrawMeasuredSticks(canvas, *overlay, rows, geometry, xOf);
+        const TraceFrame traceFrame{static_cast<double>(axis.originX), static_cast<double>(axis.endX),
+                                    static_cast<double>(rc.top), static_cast<double>(axis.baseline), axis.scaleY};
+        DrawProfileTraces(canvas, traces, rows, style, traceFrame,
+                          [&axis](double m) { return axis.originX + (m - axis.start) * axis.scaleX; });
         DrawPeaks<double>(canvas, rows, style, peaks, place);
         DrawMarks(canvas, rows, focus, std::max(style.lineThickness, 1) + kMarkExtraWidth, axis.baseline, place);
         if (overlay != nullptr) {

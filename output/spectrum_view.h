@@ -5,6 +5,7 @@
 #include "output/gdi_canvas.h"
 #include "output/mass_axis.h"
 #include "output/measured_drawing.h"
+#include "output/profile_trace.h"
 #include "output/spectrum_style.h"
 
 #include <QPainter>
@@ -29,13 +30,14 @@ namespace quorvel {
 // A measured overlay is drawn in grey behind the peaks, or mirrored in the
 // frame's lower part below the m/z labels (the axes then keep to the upper
 // part), with each ion's score above its base peak; the scores drawn go to scores.
+// A profile run's traces are drawn under the peaks, inside the axes.
 ScreenAxis PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
                          const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {},
                          const MeasuredOverlay* overlay = nullptr, std::vector<ScoreLabel>* scores = nullptr,
-                         DrawingLayout* record = nullptr);
+                         DrawingLayout* record = nullptr, std::span<const ProfileTrace> traces = {});
 ScreenAxis PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rcSpectrum, const CResultTable& rows,
                          const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {},
                          const MeasuredOverlay* overlay = nullptr, std::vector<ScoreLabel>* scores = nullptr,
-                         DrawingLayout* record = nullptr);
+                         DrawingLayout* record = nullptr, std::span<const ProfileTrace> traces = {});
 
 } // namespace quorvel

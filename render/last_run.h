@@ -1,11 +1,15 @@
 #pragma once
 
+#include "chem/high_resolution_run.h"
 #include "chem/model.h"
 #include "chem/result_table.h"
 #include "output/measured_overlay.h"
+#include "output/high_resolution_rows.h"
+#include "output/profile_trace.h"
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel::render {
@@ -16,11 +20,20 @@ struct LastRun {
     std::string typedFormula;
     std::string formula;
     std::vector<std::string> modelLines;     // the model list box lines: the list print's header
+    std::vector<ProfileTrace> traces;        // a profile run's curves, one per ion
     std::optional<MeasuredOverlay> measured; // --measured: drawn with the peaks
 
     static LastRun Of(const CModel& model)
     {
         return {model.m_listResults, model.m_strTypedFormula, model.m_strFormula, model.m_listModel, {}};
+    }
+
+    // A fine run's peaks or a profile run's centroids and curves, as the dialog shows them.
+    static LastRun Of(const HighResolutionResult& result, PatternMode mode)
+    {
+        HighResolutionView view = ViewHighResolution(result, mode);
+        return {std::move(view.rows), result.typedFormula, result.plainFormula, std::move(view.modelLines),
+                std::move(view.traces)};
     }
 };
 

@@ -85,9 +85,13 @@ int main(int argc, char** argv)
 
     // The text goes where quorvel-cli puts it, when asked for; the runs are drawn after the last one.
     std::optional<render::LastRun> last;
-    const int status =
-        cli::RunCommandLine(*parsed.options, request.text ? cli::TextOutput::kWritten : cli::TextOutput::kDiscarded,
-                            [&last](const CModel& model) { last = render::LastRun::Of(model); });
+    const cli::CliOptions& options = *parsed.options;
+    const int status = cli::RunCommandLine(
+        options, request.text ? cli::TextOutput::kWritten : cli::TextOutput::kDiscarded,
+        [&last](const CModel& model) { last = render::LastRun::Of(model); },
+        [&last, &options](const HighResolutionResult& result) {
+            last = render::LastRun::Of(result, options.highResolution->settings.mode);
+        });
     if (status == cli::kFileErrorStatus)
         return status; // said why; an unfinished batch draws nothing
 

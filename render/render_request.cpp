@@ -96,6 +96,7 @@ cli::ArgumentsExtension RenderArguments(RenderRequest& request)
                       "written too when --format, --output or --each is given.";
     extension.valueOptions = {"--picture", "--size",  "--print-model", "--print-table", "--measured",
                               "--scan",    "--index", "--id",          "--rt",          "--tolerance"};
+    extension.highResolution = true;
     extension.add = [given](CLI::App& app) {
         app.add_option("--picture", given->picture,
                        "Write the spectrum picture that Copy Spec copies to FILE, SVG or PNG by its extension");

@@ -9,12 +9,12 @@ _quorvel_cli()
         --keep --format --each --sort --electron-mass --strict --jobs -j --from -o --output -h --help --version"
     local file_options="--from|-o|--output|--measured"
     options+=" --measured --scan --index --id --rt --best-scan --tolerance"
+    options+=" --mode --resolution --instrument --coverage --isotopes --no-electron-mass"
     if [[ ${words[0]##*/} == quorvel-render ]]; then
         options+=" --picture --size --print-model --print-table --mirrored"
         file_options+="|--picture|--print-model|--print-table"
     else
         options+=" --find --adduct --elements --rules --max --pattern-filter"
-        options+=" --mode --resolution --instrument --coverage --isotopes --no-electron-mass"
     fi
 
     # Every word after -- is a formula.

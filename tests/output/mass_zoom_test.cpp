@@ -25,6 +25,7 @@ private slots:
     void tickLabelsCarryTheStepsDecimals();
     void dragZoomKeepsTheDraggedWindow_data();
     void dragZoomKeepsTheDraggedWindow();
+    void fineZoomReachesAThousandth();
     void insetsMakeRoomForTheLabels_data();
     void insetsMakeRoomForTheLabels();
     void axisReadsMassAndPlace();
@@ -37,6 +38,7 @@ void MassZoomTest::tickStepsFollowTheWidth_data()
     QTest::addColumn<int>("exponent");
     QTest::addColumn<int>("decimals");
     // The smallest 1, 2 or 5 x 10^k giving at most 10 steps across the width.
+    QTest::newRow("0.001: 10 steps of 0.0001") << 0.001 << 1 << -4 << 4;
     QTest::newRow("0.01: 10 steps of 0.001") << 0.01 << 1 << -3 << 3;
     QTest::newRow("0.02: exactly 10 steps of 0.002") << 0.02 << 2 << -3 << 3;
     QTest::newRow("0.03: 0.002 gives 15, 0.005 gives 6") << 0.03 << 5 << -3 << 3;
@@ -119,6 +121,19 @@ void MassZoomTest::dragZoomKeepsTheDraggedWindow()
         QVERIFY2(std::abs(window->high - high) < 1e-9, qPrintable(QString::number(window->high, 'f', 12)));
         QVERIFY(window->high - window->low >= kMinZoomWidth - 1e-9);
     }
+}
+
+// Fine structure: a drag down to 0.001 m/z, widened about its middle below that.
+void MassZoomTest::fineZoomReachesAThousandth()
+{
+    const MassWindow limits{954.0, 966.0};
+    const std::optional<MassWindow> exact = DragZoom(955.5, 955.501, limits, kFineZoomWidth);
+    QVERIFY(exact && std::abs(exact->low - 955.5) < 1e-9 && std::abs(exact->high - 955.501) < 1e-9);
+    const std::optional<MassWindow> narrow = DragZoom(955.5, 955.5003, limits, kFineZoomWidth);
+    QVERIFY(narrow && std::abs(narrow->low - 955.49965) < 1e-9 && std::abs(narrow->high - 955.50065) < 1e-9);
+    // The same drag in a unit run stops at a hundredth.
+    const std::optional<MassWindow> unit = DragZoom(955.5, 955.5003, limits);
+    QVERIFY(unit && std::abs(unit->high - unit->low - 0.01) < 1e-9);
 }
 
 void MassZoomTest::insetsMakeRoomForTheLabels_data()

@@ -558,3 +558,119 @@ TEST_F(RenderProcess, VersionAndHelpNeedNoDisplay)
     for (const std::string& line : Lines(help.out))
         EXPECT_NE(line.empty() ? ' ' : line.back(), '-') << line;
 }
+
+namespace {
+
+// The widest a colour is in the row halfway up its tallest column: the span
+// from its first to its last pixel there, in pixels.
+int SpanAtHalfHeight(const QImage& image, QRgb colour)
+{
+    const auto is = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF); };
+    int tallest = -1;
+    int tallestCount = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            count += is(x, y) ? 1 : 0;
+        if (count > tallestCount) {
+            tallest = x;
+            tallestCount = count;
+        }
+    }
+    if (tallest < 0)
+        return 0;
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        if (is(tallest, y)) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    const int half = (top + bottom) / 2;
+    int first = image.width();
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (is(x, half)) {
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    }
+    return last - first + 1;
+}
+
+// The m/z of the row whose intensity is 100 in a tsv of one ion, to 4 decimals as the labels show it.
+std::string BasePeakLabel(const std::string& tsv, const std::string& adduct)
+{
+    for (const std::string& line : Lines(tsv)) {
+        std::vector<std::string> cells;
+        std::stringstream stream(line);
+        std::string cell;
+        while (std::getline(stream, cell, '\t'))
+            cells.push_back(cell);
+        if (cells.size() >= 5 && cells[2] == adduct && cells[4] == "100.000000") {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.4f", std::stod(cells[3]));
+            return text;
+        }
+    }
+    return "no base peak of " + adduct;
+}
+
+} // namespace
+
+TEST_F(RenderProcess, ProfilePictureDrawsEachIonsCurveWhereSticksAreThin)
+{
+    // At R = 500 (time of flight) the peak at m/z 181 is 0.36 wide at half
+    // height, some 11 pixels on a 1000-pixel page of 28 m/z units; a stick is
+    // the pen's 3 pixels.
+    WriteSettings("[QUORVEL]\nIon0=16711935\nIon1=65280\nLineThickness=3\n");
+    const std::vector<std::string> profile = With(kGlucose, {"--mode", "profile", "--resolution", "500", "--instrument",
+                                                             "tof", "--size", "1000x700", "--picture"});
+    const fs::path curves = dir / "profile.png";
+    const fs::path sticks = dir / "fine.png";
+    const Result drawn = Render(With(profile, {curves.string()}));
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.err, "");
+    const Result fine = Render(With(kGlucose, {"--mode", "fine", "--size", "1000x700", "--picture", sticks.string()}));
+    ASSERT_EQ(fine.status, 0) << fine.err;
+    const QImage curveImage(QString::fromStdString(curves.string()));
+    const QImage stickImage(QString::fromStdString(sticks.string()));
+    ASSERT_FALSE(curveImage.isNull());
+    ASSERT_FALSE(stickImage.isNull());
+    for (const QRgb colour : {qRgb(255, 0, 255), qRgb(0, 255, 0)}) {
+        SCOPED_TRACE(colour);
+        EXPECT_GE(SpanAtHalfHeight(curveImage, colour), 8);
+        EXPECT_LE(SpanAtHalfHeight(stickImage, colour), 4);
+        EXPECT_GT(CountColour(curveImage, colour).longestColumn, curveImage.height() / 2);
+    }
+}
+
+TEST_F(RenderProcess, HighResolutionRunsListAndLabelWhatTheCommandLineLists)
+{
+    for (const char* mode : {"fine", "profile"}) {
+        SCOPED_TRACE(mode);
+        const std::vector<std::string> run = With(kGlucose, {"--mode", mode, "--format", "tsv"});
+        const Result cli = Cli(run);
+        ASSERT_EQ(cli.status, 0) << cli.err;
+        const fs::path pdf = dir / "model.pdf";
+        const Result rendered = Render(With(run, {"--print-model", pdf.string()}));
+        ASSERT_EQ(rendered.status, 0) << rendered.err;
+        EXPECT_EQ(rendered.out, cli.out);
+        const std::string text = PdfText(pdf);
+        for (const std::string& label : {BasePeakLabel(cli.out, "C6H12O6+H"), BasePeakLabel(cli.out, "C6H12O6+Na"),
+                                         std::string("C6H12O6+H"), std::string("C6H12O6+Na")})
+            EXPECT_TRUE(Contains(text, label)) << label << "\n" << text;
+    }
+}
+
+TEST_F(RenderProcess, AHighResolutionErrorDrawsNothing)
+{
+    // Titin's fine structure at 0.999 needs far more than the peak limit.
+    const fs::path picture = dir / "titin.png";
+    const Result r = Render({"--positive", "--adducts", "H+", "--mode", "fine", "--picture", picture.string(),
+                             "C169719H270464N45688O52237S911"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(Contains(r.err, "High Resolution Error")) << r.err;
+    EXPECT_FALSE(fs::exists(picture));
+}
