@@ -118,7 +118,7 @@ std::optional<CModelDlg::SpectrumPicture> CModelDlg::PictureNow() const
     if (!shown)
         return std::nullopt;
     const quorvel::ModelDrawing drawing{
-        &Rows(),           Model().m_strTypedFormula, ShownFormula(), SpectrumStyleNow(),
+        &Rows(),           Model().m_strTypedFormula, ShownFormula(),       SpectrumStyleNow(),
         m_rcSpectrum.left, Rows().IsRescaled(),       MeasuredOverlayNow(), m_profileTraces};
     // The picture's scales are its own: the wheel keeps working on the screen's.
     quorvel::SpectrumScales pictureScales;
@@ -140,7 +140,7 @@ void CModelDlg::OnPrintModel()
     const quorvel::DialogRunner runner = Runner();
     QPrinter printer(QPrinter::HighResolution);
     const quorvel::ModelDrawing drawing{
-        &Rows(),           Model().m_strTypedFormula, ShownFormula(), SpectrumStyleNow(),
+        &Rows(),           Model().m_strTypedFormula, ShownFormula(),       SpectrumStyleNow(),
         m_rcSpectrum.left, Rows().IsRescaled(),       MeasuredOverlayNow(), m_profileTraces};
     quorvel::SpectrumScales pageScales; // the page's own; the wheel keeps the screen's
     quorvel::PrintModel(printer, this, drawing, pageScales, [&runner](QPrinter& p, QWidget* owner) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "scoring/calculated_ions.h"
 #include "cli/measured_arguments.h"
 #include "cli/output_format.h"
 #include "cli/spectrum_choice.h"
+#include "scoring/calculated_ions.h"
 
 #include "spectra/ion_overlap.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scoring/calculated_ions.h"
 #include "cli/measured_arguments.h"
+#include "scoring/calculated_ions.h"
 
 #include "spectra/peak_list.h"
 

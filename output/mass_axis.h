@@ -59,7 +59,6 @@ MassWindow WholeMassWindow(const CResultTable& rows);
 // The zoom a drag between two m/z values asks for, cut to limits and widened
 // about its middle to minWidth (inside limits where they allow); empty
 // when a value is not finite or the drag lies wholly beyond limits.
-std::optional<MassWindow> DragZoom(double from, double to, const MassWindow& limits,
-                                   double minWidth = kMinZoomWidth);
+std::optional<MassWindow> DragZoom(double from, double to, const MassWindow& limits, double minWidth = kMinZoomWidth);
 
 } // namespace quorvel

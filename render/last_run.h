@@ -3,8 +3,8 @@
 #include "chem/high_resolution_run.h"
 #include "chem/model.h"
 #include "chem/result_table.h"
-#include "output/measured_overlay.h"
 #include "output/high_resolution_rows.h"
+#include "output/measured_overlay.h"
 #include "output/profile_trace.h"
 
 #include <optional>

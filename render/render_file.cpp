@@ -25,7 +25,14 @@ constexpr int kShownColumn = 1;
 
 ModelDrawing Drawing(const LastRun& run, const SpectrumStyle& style)
 {
-    return {&run.rows, run.typedFormula, run.formula, style, kShownSpectrumLeft, false, run.measured ? &*run.measured : nullptr, run.traces};
+    return {&run.rows,
+            run.typedFormula,
+            run.formula,
+            style,
+            kShownSpectrumLeft,
+            false,
+            run.measured ? &*run.measured : nullptr,
+            run.traces};
 }
 
 // Keeps a print's temporary file and folder named for the interrupt handlers.

@@ -1,7 +1,7 @@
 #include "render/run_overlay.h"
 
-#include "scoring/calculated_ions.h"
 #include "cli/spectrum_choice.h"
+#include "scoring/calculated_ions.h"
 
 namespace quorvel::render {
 

@@ -333,9 +333,10 @@ private slots:
         QStringList texts;
         for (QAction* action : dlg.actions())
             texts << action->text();
-        QCOMPARE(texts, QStringList({"Help on Quorvel calculator", "Preferences", "Save Settings and Exit", "Close",
-                                     "SaveAs", "Print Table", "Electron Mass Correction",
-                                     QStringLiteral("Find Formula\u2026"), QStringLiteral("Open Measured Spectrum\u2026")}));
+        QCOMPARE(texts,
+                 QStringList({"Help on Quorvel calculator", "Preferences", "Save Settings and Exit", "Close", "SaveAs",
+                              "Print Table", "Electron Mass Correction", QStringLiteral("Find Formula\u2026"),
+                              QStringLiteral("Open Measured Spectrum\u2026")}));
     }
 
     void f1ShowsTheHelpBoxWithItsTexts()
