@@ -50,17 +50,17 @@ void CModelDlg::ShowHighResolution()
     // gave no rows or was cancelled has nothing to refine.
     if (settings.mode == PatternMode::kUnit || Model().m_bCancelled || Rows().GetItemCount() == 0)
         return;
-    CResultTable& rows = m_calculator.Rows();
+    // Copy copies the model text of the rows shown, so it is rebuilt with them.
     try {
         HighResolutionView view = ViewHighResolution(RunHighResolution(m_request, settings), settings.mode);
-        rows = std::move(view.rows);
+        m_calculator.ReplaceRows(std::move(view.rows));
         m_profileTraces = std::move(view.traces);
     } catch (const FinePeakLimitError& e) {
-        rows.DeleteAllItems();
+        m_calculator.ReplaceRows({});
         MessageBox(std::string(e.what()) + "\nThe profile mode (Resolution...) needs no list of peaks.",
                    "High Resolution Error");
     } catch (const std::exception& e) {
-        rows.DeleteAllItems();
+        m_calculator.ReplaceRows({});
         MessageBox(e.what(), "High Resolution Error");
     }
 }

@@ -66,4 +66,11 @@ bool CCalculator::SortRows(int column, bool ascending)
     return SortByColumn(m_model.m_listResults, column, ascending);
 }
 
+void CCalculator::ReplaceRows(CResultTable rows)
+{
+    m_model.m_listResults = std::move(rows);
+    m_model.m_arrModelLines.clear();
+    m_model.BuildModelLines();
+}
+
 } // namespace quorvel

@@ -76,6 +76,9 @@ public:
     // The last run's rows, for a view that sorts them or rescales their
     // intensities in place; a Keep ions run merges into them as they stand.
     CResultTable& Rows() { return m_model.m_listResults; }
+    // Puts rows in place of the last run's, as a refining view does (the fine
+    // peaks or centroids of the same ions), and the model text's lines after them.
+    void ReplaceRows(CResultTable rows);
 
 private:
     CModel m_model;

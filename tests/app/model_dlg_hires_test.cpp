@@ -106,6 +106,16 @@ private slots:
             QVERIFY2(std::abs(shown[i].intensity - expected[i].intensity) <= 5.0000001e-7,
                      qPrintable(QString::number(i)));
         }
+        // Copy copies those rows: the model text's lines after its four heading lines.
+        Click(dlg, model_id::kCopy);
+        const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), static_cast<qsizetype>(expected.size()) + 3); // the blank line is skipped
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const QStringList cells = lines[static_cast<qsizetype>(i) + 3].split(QLatin1Char('\t'));
+            QCOMPARE(cells.value(0).trimmed().toStdString(), expected[i].adduct);
+            QVERIFY2(std::abs(cells.value(1).toDouble() - expected[i].mz) <= 5.0000001e-7,
+                     qPrintable(lines[static_cast<qsizetype>(i) + 3]));
+        }
     }
 
     void profileRunKeepsACurveForEachIon()
