@@ -25,15 +25,15 @@ struct LastRun {
 
     static LastRun Of(const CModel& model)
     {
-        return {model.m_listResults, model.m_strTypedFormula, model.m_strFormula, model.m_listModel, {}};
+        return {model.m_listResults, model.m_strTypedFormula, model.m_strFormula, model.m_listModel, {}, std::nullopt};
     }
 
     // A fine run's peaks or a profile run's centroids and curves, as the dialog shows them.
     static LastRun Of(const HighResolutionResult& result, PatternMode mode)
     {
         HighResolutionView view = ViewHighResolution(result, mode);
-        return {std::move(view.rows), result.typedFormula, result.plainFormula, std::move(view.modelLines),
-                std::move(view.traces)};
+        return {std::move(view.rows),       result.typedFormula,    result.plainFormula,
+                std::move(view.modelLines), std::move(view.traces), std::nullopt};
     }
 };
 
