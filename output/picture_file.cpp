@@ -94,7 +94,7 @@ QString ChooseSavePath(QWidget* parent, const QString& fileName, const QStringLi
     CSaveFileDialog dialog(parent, runner);
     dialog.setNameFilters(filters);
     dialog.selectFile(fileName);
-    const QString path = RunSaveFileDialog(dialog, runner);
+    QString path = RunSaveFileDialog(dialog, runner);
     if (!path.isEmpty())
         chosenFilter = dialog.selectedNameFilter();
     return path;
