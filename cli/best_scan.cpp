@@ -1,9 +1,7 @@
 #include "cli/best_scan.h"
 
 #include "spectra/best_scans.h"
-
-#include <algorithm>
-#include <limits>
+#include "spectra/ion_pattern.h"
 
 namespace quorvel::cli {
 
@@ -24,11 +22,8 @@ ChosenSpectra BestScanOfEachIon(const std::filesystem::path& file, const std::ve
 {
     std::vector<double> apexes;
     apexes.reserve(ions.size());
-    for (const CalculatedIon& ion : ions) {
-        const auto highest = std::max_element(ion.peaks.begin(), ion.peaks.end(),
-                                              [](const auto& a, const auto& b) { return a.intensity < b.intensity; });
-        apexes.push_back(highest != ion.peaks.end() ? highest->mz : std::numeric_limits<double>::quiet_NaN());
-    }
+    for (const CalculatedIon& ion : ions)
+        apexes.push_back(spectra::ApexMz(ion.peaks));
     spectra::BestScans scans = spectra::BestScansOf(file, apexes, tolerance);
     ChosenSpectra chosen;
     chosen.spectra.reserve(scans.spectra.size());

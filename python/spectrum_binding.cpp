@@ -200,11 +200,8 @@ IonSpectra BestScansOfIons(const py::object& path, const std::vector<Ion>& ions,
 {
     std::vector<double> apexes;
     apexes.reserve(ions.size());
-    for (const Ion& ion : ions) {
-        const auto highest = std::max_element(ion.peaks.begin(), ion.peaks.end(),
-                                              [](const auto& a, const auto& b) { return a.intensity < b.intensity; });
-        apexes.push_back(highest != ion.peaks.end() ? highest->mz : std::numeric_limits<double>::quiet_NaN());
-    }
+    for (const Ion& ion : ions)
+        apexes.push_back(ApexMz(ion.peaks));
     const auto file = py::str(py::module_::import("os").attr("fspath")(path)).cast<std::string>();
     py::gil_scoped_release released;
     BestScans scans = BestScansOf(file, apexes, tolerance);

@@ -11,4 +11,8 @@ namespace quorvel::spectra {
 // gives {79.05, 100}, {80.06, 13.2}. Peaks all 0 stay 0.
 void SortAndScaleTo100(std::vector<TheoreticalPeak>& peaks);
 
+// The m/z of an ion's strongest peak, where a best-scan search looks for it
+// (the first of equals); NaN for an ion without peaks.
+double ApexMz(const std::vector<TheoreticalPeak>& peaks);
+
 } // namespace quorvel::spectra

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -32,6 +33,14 @@ TEST(IonPattern, SortsByMzAndScalesTheHighestTo100)
             EXPECT_NEAR(peaks[i].intensity, c.expected[i].intensity, 1e-12) << c.name << " peak " << i;
         }
     }
+}
+
+TEST(IonPattern, ApexIsTheStrongestPeaksMz)
+{
+    EXPECT_EQ(quorvel::spectra::ApexMz({{464.2504, 100}, {464.7518, 53.7}}), 464.2504);
+    // C58 peptides peak at M+1; of two equal peaks the first is taken.
+    EXPECT_EQ(quorvel::spectra::ApexMz({{650.0, 90}, {650.5, 100}, {651.0, 100}}), 650.5);
+    EXPECT_TRUE(std::isnan(quorvel::spectra::ApexMz({})));
 }
 
 } // namespace
