@@ -40,6 +40,7 @@ void CModelDlg::FollowResolutionMode()
         keep->setChecked(false);
     keep->setEnabled(unit);
     m_request.keepIons = m_request.keepIons && unit;
+    m_request.isotopes = m_resolution.unitIsotopes;
 }
 
 void CModelDlg::ShowHighResolution()

@@ -99,6 +99,7 @@ CResolutionDlg::CResolutionDlg(const ResolutionChoice& choice, QWidget* parent, 
     connect(buttons, &QDialogButtonBox::accepted, this, &CResolutionDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_pMode, &QComboBox::currentIndexChanged, this, [this] { FollowMode(); });
+    connect(m_pIsotopes, &QComboBox::currentIndexChanged, this, [this] { TableOfMode() = ShownTable(); });
     ShowChoice();
     FollowMode();
     m_pMode->setFocus();
@@ -109,7 +110,6 @@ void CResolutionDlg::ShowChoice()
     const HighResolutionSettings& s = m_choice.settings;
     Select(*m_pMode, PatternModeName(s.mode));
     Select(*m_pInstrument, AnalyzerName(s.resolution.analyzer));
-    Select(*m_pIsotopes, IsotopeTableName(s.isotopes));
     m_pResolvingPower->setText(FromBytes(m_choice.resolvingPower));
     m_pReferenceMz->setText(FromBytes(m_choice.referenceMz));
     m_pCoverage->setText(FromBytes(m_choice.coverage));
@@ -125,8 +125,9 @@ void CResolutionDlg::FollowMode()
                            static_cast<QWidget*>(m_pInstrument)})
         field->setEnabled(profile);
     m_pCoverage->setEnabled(fine);
-    // The unit run reads the classic table and corrects for the electrons as its menu item says.
-    m_pIsotopes->setEnabled(fine || profile);
+    // The table field shows the chosen mode's own table.
+    Select(*m_pIsotopes, IsotopeTableName(TableOfMode()));
+    // The unit run corrects for the electrons as its menu item says.
     m_pElectronMass->setEnabled(fine || profile);
 }
 
@@ -135,12 +136,23 @@ ResolutionProblem CResolutionDlg::TakeFields()
     HighResolutionSettings& s = m_choice.settings;
     s.mode = ReadPatternMode(Word(*m_pMode)).value_or(PatternMode::kUnit);
     s.resolution.analyzer = ReadAnalyzer(Word(*m_pInstrument)).value_or(Analyzer::kOrbitrap);
-    s.isotopes = ReadIsotopeTable(Word(*m_pIsotopes)).value_or(IsotopeTable::kCurrent);
+    TableOfMode() = ShownTable();
     s.electronMass = m_pElectronMass->isChecked();
     m_choice.resolvingPower = m_pResolvingPower->text().trimmed().toStdString();
     m_choice.referenceMz = m_pReferenceMz->text().trimmed().toStdString();
     m_choice.coverage = m_pCoverage->text().trimmed().toStdString();
     return ReadResolutionTexts(m_choice);
+}
+
+IsotopeTable& CResolutionDlg::TableOfMode()
+{
+    const bool unit = ReadPatternMode(Word(*m_pMode)).value_or(PatternMode::kUnit) == PatternMode::kUnit;
+    return unit ? m_choice.unitIsotopes : m_choice.settings.isotopes;
+}
+
+IsotopeTable CResolutionDlg::ShownTable() const
+{
+    return ReadIsotopeTable(Word(*m_pIsotopes)).value_or(IsotopeTable::kCurrent);
 }
 
 void CResolutionDlg::accept()

@@ -12,7 +12,8 @@ class QLineEdit;
 namespace quorvel {
 
 // The Resolution dialog: the pattern mode and how a fine or profile run is
-// made. Only the fields the chosen mode reads are enabled. OK with a field
+// made. Only the fields the chosen mode reads are enabled; the isotope table
+// is the chosen mode's (the unit run's, or the fine and profile runs'). OK with a field
 // that does not read as its number says which and keeps the dialog open,
 // that field in focus; Enter is OK, Escape Cancel.
 class CResolutionDlg : public QDialog {
@@ -28,6 +29,9 @@ public:
 private:
     void FollowMode();
     void ShowChoice();
+    // The choice's table of the mode the mode field shows, and the table field's.
+    IsotopeTable& TableOfMode();
+    IsotopeTable ShownTable() const;
     // The fields into m_choice: the first bad field, or none.
     ResolutionProblem TakeFields();
 

@@ -55,6 +55,8 @@ ResolutionChoice ReadResolutionChoice(const CProfile& profile)
         ReadAnalyzer(profile.GetProfileString(kSection, kResolutionInstrument, "")).value_or(Analyzer::kOrbitrap);
     s.isotopes =
         ReadIsotopeTable(profile.GetProfileString(kSection, kResolutionIsotopes, "")).value_or(IsotopeTable::kCurrent);
+    choice.unitIsotopes =
+        ReadIsotopeTable(profile.GetProfileString(kSection, kUnitIsotopes, "")).value_or(IsotopeTable::kClassic);
     s.electronMass = profile.GetProfileInt(kSection, kHighResElectronMass, 1) != 0;
     const std::string power = profile.GetProfileString(kSection, kResolvingPower, "");
     const std::string mz = profile.GetProfileString(kSection, kResolutionMz, "");
@@ -78,6 +80,7 @@ std::vector<ProfileValue> ResolutionChoiceValues(const ResolutionChoice& choice)
             {kSection, kResolutionInstrument, AnalyzerName(s.resolution.analyzer)},
             {kSection, kFineCoverage, choice.coverage},
             {kSection, kResolutionIsotopes, IsotopeTableName(s.isotopes)},
+            {kSection, kUnitIsotopes, IsotopeTableName(choice.unitIsotopes)},
             {kSection, kHighResElectronMass, s.electronMass ? "1" : "0"}};
 }
 

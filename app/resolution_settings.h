@@ -17,16 +17,18 @@ inline constexpr const char* kResolutionMz = "ResolutionMz";               // th
 inline constexpr const char* kResolutionInstrument = "Instrument";         // orbitrap, fticr, tof
 inline constexpr const char* kFineCoverage = "FineCoverage";               // 0 < P < 1
 inline constexpr const char* kResolutionIsotopes = "IsotopeTable";         // classic, current
+inline constexpr const char* kUnitIsotopes = "UnitIsotopeTable";           // classic, current
 inline constexpr const char* kHighResElectronMass = "HighResElectronMass"; // 1, 0
 
 } // namespace settings
 
 // How the desktop calculates: the unit pattern (mode kUnit, the other fields
 // kept for the next fine or profile run) or a fine or profile run's settings.
-// The isotope table is that of the fine and profile runs; the unit run reads
-// the classic table only.
+// The unit run keeps its own isotope table, classic unless chosen, so that
+// choosing the current table for fine and profile runs leaves it as it was.
 struct ResolutionChoice {
     HighResolutionSettings settings;
+    IsotopeTable unitIsotopes = IsotopeTable::kClassic;
     // The texts as typed, stored as they are: "100000", "200", "0.999".
     std::string resolvingPower = "100000";
     std::string referenceMz = "200";
@@ -35,7 +37,7 @@ struct ResolutionChoice {
 
 // The choice in the settings file; a value that is absent or unreadable
 // gives its default (unit, orbitrap 100000 @ 200, coverage 0.999, current
-// table, electron mass on): ResolvingPower=7e4 reads as 70,000.
+// table for fine and profile and classic for unit, electron mass on): ResolvingPower=7e4 reads as 70,000.
 ResolutionChoice ReadResolutionChoice(const CProfile& profile);
 
 // The values that store a choice, for one write of the file.

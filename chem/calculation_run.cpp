@@ -152,6 +152,8 @@ void CModel::BuildModelLines()
     const int count = m_listResults.GetItemCount();
     m_arrModelLines.push_back("Quorvel Model for :" + m_strTypedFormula);
     m_arrModelLines.push_back("Formula :" + m_strFormula);
+    if (m_isotopeTable != IsotopeTable::kClassic)
+        m_arrModelLines.push_back(std::string("Isotopes :") + IsotopeTableName(m_isotopeTable));
     m_arrModelLines.emplace_back();
     std::string header = "Adduct ";
     if (count > 0) {

@@ -21,6 +21,7 @@ void ApplyRequest(const CalculationRequest& request, CModel& model)
     model.m_bKeepIons = request.keepIons ? 1 : 0;
     model.m_bElectronMassCorrection = request.electronMass;
     model.m_bStrictSymbols = request.strict;
+    model.m_isotopeTable = request.isotopes;
 }
 
 CalculationResult CCalculator::Run(const CalculationRequest& request, CalculationObserver* observer)
@@ -41,8 +42,9 @@ void CCalculator::Calculate(const CalculationRequest& request, CalculationObserv
 
 CalculationResult CCalculator::Result() const
 {
-    return {m_model.m_strTypedFormula, m_model.m_strFormula, m_model.m_listResults, m_model.m_arrModelLines,
-            m_model.m_listModel,       m_model.m_arrIgnored, m_model.m_diagnostics, m_model.m_bCancelled};
+    return {m_model.m_strTypedFormula, m_model.m_strFormula, m_model.m_listResults,
+            m_model.m_arrModelLines,   m_model.m_listModel,  m_model.m_arrIgnored,
+            m_model.m_diagnostics,     m_model.m_bCancelled, m_model.m_isotopeTable};
 }
 
 CalculationResult CCalculator::TakeResult()
@@ -54,7 +56,8 @@ CalculationResult CCalculator::TakeResult()
                              std::move(m_model.m_listModel),
                              m_model.m_arrIgnored,
                              m_model.m_diagnostics,
-                             m_model.m_bCancelled};
+                             m_model.m_bCancelled,
+                             m_model.m_isotopeTable};
     m_model.m_listResults.DeleteAllItems();
     m_model.m_arrModelLines.clear();
     m_model.m_listModel.clear();

@@ -30,6 +30,9 @@ struct CalculationRequest {
     bool electronMass = false;
     // Input the reader would ignore is an error and gives no rows.
     bool strict = false;
+    // The isotope masses and abundances: classic, the table the unit
+    // pattern has always read, or current (IUPAC abundances, AME masses).
+    IsotopeTable isotopes = IsotopeTable::kClassic;
 };
 
 // What a run leaves: the stores every output reads, and what it had to say.
@@ -46,6 +49,8 @@ struct CalculationResult {
     std::vector<std::string> ignored;
     std::vector<Diagnostic> diagnostics;
     bool cancelled = false;
+    // The isotope table the rows were calculated with.
+    IsotopeTable isotopes = IsotopeTable::kClassic;
 };
 
 // Sets a model's settings from a request: positive -> m_nRadioPos 0,

@@ -2,6 +2,7 @@
 
 #include "chem/formula_composition.h"
 #include "chem/formula_rules.h"
+#include "chem/isotope_data.h"
 
 #include <cstdint>
 #include <string>
@@ -50,6 +51,9 @@ struct FinderRequest {
     // (negative); off: from neutral-atom masses, as the pattern table shows
     // m/z without --electron-mass.
     bool electronMass = true;
+    // The isotope table of the candidates' patterns when a measured spectrum
+    // ranks them: current, as a measured spectrum's abundances are.
+    IsotopeTable isotopes = IsotopeTable::kCurrent;
     int maxCandidates = kDefaultMaxCandidates;
     std::int64_t maxExamined = kDefaultMaxExamined;
     CandidateOrder order = CandidateOrder::kMassError;

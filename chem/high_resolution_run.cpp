@@ -81,11 +81,6 @@ HighResolutionResult RunHighResolution(const CalculationRequest& request, const 
     return result;
 }
 
-const char* IsotopeTableName(IsotopeTable table)
-{
-    return table == IsotopeTable::kClassic ? "classic" : "current";
-}
-
 const char* PatternModeName(PatternMode mode)
 {
     switch (mode) {
@@ -110,15 +105,6 @@ const char* AnalyzerName(Analyzer analyzer)
         return "tof";
     }
     return "orbitrap";
-}
-
-std::optional<IsotopeTable> ReadIsotopeTable(const std::string& word)
-{
-    for (IsotopeTable table : {IsotopeTable::kClassic, IsotopeTable::kCurrent}) {
-        if (word == IsotopeTableName(table))
-            return table;
-    }
-    return std::nullopt;
 }
 
 std::optional<PatternMode> ReadPatternMode(const std::string& word)

@@ -67,14 +67,11 @@ struct HighResolutionResult {
 // when a fine structure needs more than maxFinePeaks peaks.
 HighResolutionResult RunHighResolution(const CalculationRequest& request, const HighResolutionSettings& settings);
 
-// "classic", "current".
-const char* IsotopeTableName(IsotopeTable table);
 // "unit", "fine", "profile".
 const char* PatternModeName(PatternMode mode);
 // "orbitrap", "fticr", "tof".
 const char* AnalyzerName(Analyzer analyzer);
 // The names read back; empty for any other word.
-std::optional<IsotopeTable> ReadIsotopeTable(const std::string& word);
 std::optional<PatternMode> ReadPatternMode(const std::string& word);
 std::optional<Analyzer> ReadAnalyzer(const std::string& word);
 

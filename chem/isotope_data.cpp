@@ -32,6 +32,20 @@ ElementTable BuildTable(std::span<const ElementRecord> elements, std::span<const
 
 } // namespace
 
+const char* IsotopeTableName(IsotopeTable table)
+{
+    return table == IsotopeTable::kClassic ? "classic" : "current";
+}
+
+std::optional<IsotopeTable> ReadIsotopeTable(const std::string& word)
+{
+    for (IsotopeTable table : {IsotopeTable::kClassic, IsotopeTable::kCurrent}) {
+        if (word == IsotopeTableName(table))
+            return table;
+    }
+    return std::nullopt;
+}
+
 std::span<const ElementRecord> ElementRows(IsotopeTable table)
 {
     if (table == IsotopeTable::kCurrent)

@@ -2,6 +2,7 @@
 
 #include "chem/element_table.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +13,11 @@ namespace quorvel {
 // the classic table (chem/element_table.cpp, what the unit-resolution pattern
 // uses) or the current one (chem/current_isotopes.cpp, from IsoSpec).
 enum class IsotopeTable { kClassic, kCurrent };
+
+// "classic", "current".
+const char* IsotopeTableName(IsotopeTable table);
+// The name read back; empty for any other word ("Current", "").
+std::optional<IsotopeTable> ReadIsotopeTable(const std::string& word);
 
 // One element's isotopes as the high-resolution engine reads them: masses in
 // u, lighter first, and abundances normalised to sum to 1 (the classic S rows

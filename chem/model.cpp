@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace quorvel {
 
@@ -13,8 +14,12 @@ CModel::CModel()
 
 void CModel::LinkIsotopes()
 {
-    const IsotopeRecord* next = kIsotopeTable;
+    // The two tables list the same elements in the same order; only the
+    // isotopes of some differ in number (the current table has 299 rows).
+    const std::span<const ElementRecord> rows = ElementRows(m_isotopeTable);
+    const IsotopeRecord* next = IsotopeRows(m_isotopeTable).data();
     for (int i = 0; i < m_nElementCount; ++i) {
+        m_elements[i].isotopeCount = rows[static_cast<std::size_t>(i)].isotopeCount;
         m_elements[i].firstIsotope = next;
         next += m_elements[i].isotopeCount;
     }

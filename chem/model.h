@@ -4,6 +4,7 @@
 #include "chem/calculation_observer.h"
 #include "chem/diagnostic.h"
 #include "chem/element_table.h"
+#include "chem/isotope_data.h"
 #include "chem/pattern_builder.h"
 #include "chem/result_table.h"
 
@@ -79,6 +80,9 @@ public:
     // Not a dialog control: a run whose formula has ignored symbols or
     // characters shows "Unknown symbol ..." and adds no rows.
     bool m_bStrictSymbols = false;
+    // Not a dialog control: the isotope masses and abundances the pattern
+    // reads. A current-table run names its table in the model text.
+    IsotopeTable m_isotopeTable = IsotopeTable::kClassic;
 
     // Chemistry state.
     int m_nElementCount = kElementCount;
@@ -131,7 +135,7 @@ public:
     }
 
     // Element table.
-    // Points each element at its first isotope in kIsotopeTable.
+    // Points each element at its first isotope in m_isotopeTable's rows.
     void LinkIsotopes();
     // 1-based row of an exact symbol in m_elements, 0 when unknown ("c", "Xx").
     int LookupSymbol(const char* symbol) const;

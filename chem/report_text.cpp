@@ -5,7 +5,7 @@
 namespace quorvel {
 
 std::string ReportText(const std::vector<std::string>& listBoxLines, const std::string& formula,
-                       const CResultTable& rows)
+                       const CResultTable& rows, IsotopeTable isotopes)
 {
     std::string text;
     for (std::string line : listBoxLines) {
@@ -16,6 +16,10 @@ std::string ReportText(const std::vector<std::string>& listBoxLines, const std::
     text += '\n';
     text += "Isotope Pattern Report for   : ";
     text += formula;
+    if (isotopes != IsotopeTable::kClassic) {
+        text += "\nIsotope table                : ";
+        text += IsotopeTableName(isotopes);
+    }
     text += "\nAdduct Mass          Intensity          Isotope Pattern \n";
     text += std::string(67, '-');
     text += '\n';
@@ -68,16 +72,18 @@ std::string Trimmed(const std::string& text)
 }
 
 std::string TsvText(const std::string& typedFormula, const std::string& plainFormula, const CResultTable& rows,
-                    bool withHeader)
+                    bool withHeader, IsotopeTable isotopes)
 {
+    const bool named = isotopes != IsotopeTable::kClassic;
+    const std::string tableField = named ? std::string("\t") + IsotopeTableName(isotopes) : std::string();
     std::string text;
     if (withHeader)
-        text += "formula\tplain\tadduct\tmz\tintensity\n";
+        text += named ? "formula\tplain\tadduct\tmz\tintensity\tisotopes\n" : "formula\tplain\tadduct\tmz\tintensity\n";
     for (int row = 0; row < rows.GetItemCount(); ++row) {
         text += TsvField(typedFormula) + "\t" + TsvField(plainFormula);
         for (int column = 0; column < 3; ++column)
             text += "\t" + TsvField(Trimmed(rows.ItemText(row, column)));
-        text += "\n";
+        text += tableField + "\n";
     }
     return text;
 }

@@ -270,7 +270,10 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
         error = "--pattern-filter is read only with --find and --measured";
     const char* otherMode = measured ? "--measured" : find ? "--find" : nullptr;
     if (offersHighResolution && error.empty())
-        error = ApplyHighResolutionWords(app, hiresWords, otherMode, words.format, options.highResolution);
+        error = ApplyHighResolutionWords(app, hiresWords, otherMode, words.format, options.highResolution,
+                                         options.isotopes);
+    if (find && error.empty() && app.count("--isotopes") > 0)
+        options.find->request.isotopes = options.isotopes;
     if (otherMode == nullptr && error.empty())
         error = ApplyWords(app, words, options);
     if (error.empty() && extension.check)

@@ -46,6 +46,9 @@ struct CliOptions {
     bool strict = false;
     ResultSort sort;
     unsigned jobs = 1; // 0: one per core
+    // --isotopes of a unit-resolution run (fine and profile keep theirs in
+    // highResolution).
+    IsotopeTable isotopes = IsotopeTable::kClassic;
     // Set by --find: the program finds formulas for m/z values instead.
     std::optional<FindOptions> find;
     // Set by --mode fine|profile: each formula's fine structure or profile.

@@ -41,17 +41,27 @@ std::optional<HighResolutionFormat> ReadFormatWord(const std::string& word)
     return std::nullopt;
 }
 
-// The words only a fine or profile run reads, given with the unit mode: the
-// error, or empty.
-std::string CheckUnitWords(const CLI::App& app, const HighResolutionWords& words)
+// --isotopes, when given, into table: the error, or empty.
+std::string ReadTableWord(const CLI::App& app, const HighResolutionWords& words, IsotopeTable& table)
+{
+    if (app.count("--isotopes") == 0)
+        return {};
+    const std::optional<IsotopeTable> read = ReadIsotopeTable(words.isotopes);
+    if (!read)
+        return "--isotopes: choose classic or current";
+    table = *read;
+    return {};
+}
+
+// The unit mode's words: --isotopes into table; the error of a word only a
+// fine or profile run reads, or empty.
+std::string ReadUnitWords(const CLI::App& app, const HighResolutionWords& words, IsotopeTable& table)
 {
     for (const char* name : {"--resolution", "--instrument", "--coverage", "--no-electron-mass"}) {
         if (app.count(name) > 0)
             return std::string(name) + ": only --mode fine or profile reads it";
     }
-    if (app.count("--isotopes") > 0 && words.isotopes != "classic")
-        return "--isotopes: the unit mode reads the classic table only (current: --mode fine or profile)";
-    return {};
+    return ReadTableWord(app, words, table);
 }
 
 // The options a fine or profile run cannot honour: the error, or empty.
@@ -85,14 +95,8 @@ std::string ReadSettings(const CLI::App& app, const HighResolutionWords& words, 
     }
     if (app.count("--coverage") > 0 && !(ReadPositive(words.coverage, settings.coverage) && settings.coverage < 1.0))
         return "--coverage: a probability between 0 and 1 (0.999)";
-    if (app.count("--isotopes") > 0) {
-        const std::optional<IsotopeTable> table = ReadIsotopeTable(words.isotopes);
-        if (!table)
-            return "--isotopes: choose classic or current";
-        settings.isotopes = *table;
-    }
     settings.electronMass = !words.noElectronMass;
-    return {};
+    return ReadTableWord(app, words, settings.isotopes);
 }
 
 // The --mode word into mode when given; the error, or empty.
@@ -110,14 +114,14 @@ std::string ReadModeWord(const CLI::App& app, const HighResolutionWords& words, 
 // A --measured line's mode: fine or profile give the ions' calculated peaks
 // (their --format names the match output, so it is not read); the error, or empty.
 std::string ApplyMeasuredWords(const CLI::App& app, const HighResolutionWords& words,
-                               std::optional<HighResolutionOptions>& options)
+                               std::optional<HighResolutionOptions>& options, IsotopeTable& unitIsotopes)
 {
     PatternMode mode = PatternMode::kUnit;
     std::string error = ReadModeWord(app, words, mode);
     if (!error.empty())
         return error;
     if (mode == PatternMode::kUnit)
-        return CheckUnitWords(app, words);
+        return ReadUnitWords(app, words, unitIsotopes);
     error = CheckModeWords(app, mode);
     if (!error.empty())
         return error;
@@ -150,24 +154,27 @@ void AddHighResolutionOptions(CLI::App& app, HighResolutionWords& words, std::ve
     app.add_option("--coverage", words.coverage, "Fine: the share of probability the peaks cover (default 0.999)");
     app.add_option("--isotopes", words.isotopes,
                    "classic | current: isotope masses and abundances (default classic for unit,\n"
-                   "current for fine and profile: IUPAC abundances and AME masses as IsoSpec holds them)");
+                   "current for fine, profile and the finder's scored patterns: IUPAC abundances and\n"
+                   "AME masses as IsoSpec holds them)");
     app.add_flag("--no-electron-mass", words.noElectronMass,
                  "Fine and profile: m/z without the electron correction (by default the ion's electrons\n"
                  "are taken off, as 0.55 mDa is visible at these resolving powers)");
 }
 
 std::string ApplyHighResolutionWords(const CLI::App& app, const HighResolutionWords& words, const char* otherMode,
-                                     std::string& format, std::optional<HighResolutionOptions>& options)
+                                     std::string& format, std::optional<HighResolutionOptions>& options,
+                                     IsotopeTable& unitIsotopes)
 {
     options.reset();
     if (otherMode != nullptr && std::string_view(otherMode) == "--measured")
-        return ApplyMeasuredWords(app, words, options);
+        return ApplyMeasuredWords(app, words, options, unitIsotopes);
     if (otherMode != nullptr) {
+        // --find reads --isotopes alone: the table its candidates' patterns are scored with.
         for (const char* name : kOptionNames) {
-            if (app.count(name) > 0)
+            if (app.count(name) > 0 && std::string_view(name) != "--isotopes")
                 return std::string(name) + ": not with " + otherMode;
         }
-        return {};
+        return ReadTableWord(app, words, unitIsotopes);
     }
     // --format profile alone asks for the profile mode.
     PatternMode mode = format == "profile" ? PatternMode::kProfile : PatternMode::kUnit;
@@ -177,7 +184,7 @@ std::string ApplyHighResolutionWords(const CLI::App& app, const HighResolutionWo
     if (mode == PatternMode::kUnit) {
         if (format == "profile")
             return "--format profile: the sampled profile needs --mode profile";
-        return CheckUnitWords(app, words);
+        return ReadUnitWords(app, words, unitIsotopes);
     }
     error = CheckModeWords(app, mode);
     if (!error.empty())

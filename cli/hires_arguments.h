@@ -41,11 +41,12 @@ void AddHighResolutionOptions(CLI::App& app, HighResolutionWords& words, std::ve
 // ("--format profile" alone asks for one); `format` is the --format word, set
 // to "report" when this run takes it, so the unit parser accepts it. The
 // usage error, or empty: "--mode: choose unit, fine or profile". A --find line
-// (otherMode "--find") takes none of these options; a --measured line takes
+// (otherMode "--find") takes only --isotopes, into unitIsotopes; a --measured line takes
 // them all but leaves `format` (the match output's) alone: its ions' peaks are
-// then the fine peaks or centroids.
+// then the fine peaks or centroids. A unit run's --isotopes goes to unitIsotopes.
 std::string ApplyHighResolutionWords(const CLI::App& app, const HighResolutionWords& words, const char* otherMode,
-                                     std::string& format, std::optional<HighResolutionOptions>& options);
+                                     std::string& format, std::optional<HighResolutionOptions>& options,
+                                     IsotopeTable& unitIsotopes);
 
 // "120000@400" -> 120,000 at m/z 400; "70000" -> at the default m/z 200.
 // False for anything but a positive number with an optional positive m/z.

@@ -11,7 +11,7 @@ namespace {
 
 std::string Tsv(const CModel& model, bool withHeader)
 {
-    return TsvText(model.m_strTypedFormula, model.m_strFormula, model.m_listResults, withHeader);
+    return TsvText(model.m_strTypedFormula, model.m_strFormula, model.m_listResults, withHeader, model.m_isotopeTable);
 }
 
 std::string Json(const CModel& model, const std::vector<Message>& messages, bool jsonLines)
@@ -25,8 +25,11 @@ std::string Json(const CModel& model, const std::vector<Message>& messages, bool
     nlohmann::ordered_json shown = nlohmann::ordered_json::array();
     for (const auto& message : messages)
         shown.push_back({{"caption", message.caption}, {"text", message.text}});
-    const nlohmann::ordered_json object = {
-        {"formula", model.m_strTypedFormula}, {"plain", model.m_strFormula}, {"rows", rows}, {"messages", shown}};
+    nlohmann::ordered_json object = {{"formula", model.m_strTypedFormula}, {"plain", model.m_strFormula}};
+    if (model.m_isotopeTable != IsotopeTable::kClassic)
+        object["isotopes"] = IsotopeTableName(model.m_isotopeTable);
+    object["rows"] = rows;
+    object["messages"] = shown;
     // Formula bytes need not be UTF-8; replace what is not rather than fail.
     return object.dump(jsonLines ? -1 : 2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
@@ -46,7 +49,7 @@ std::string FormatOutput(OutputFormat format, const CModel& model, const std::ve
 {
     switch (format) {
     case OutputFormat::Report:
-        return ReportText(model.m_listModel, model.m_strFormula, model.m_listResults);
+        return ReportText(model.m_listModel, model.m_strFormula, model.m_listResults, model.m_isotopeTable);
     case OutputFormat::Model:
         return ModelText(model.m_arrModelLines);
     case OutputFormat::Tsv:

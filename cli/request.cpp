@@ -19,6 +19,7 @@ CalculationRequest RequestOf(const CliOptions& options, const std::string& formu
     request.keepIons = keep;
     request.electronMass = options.electronMass;
     request.strict = options.strict;
+    request.isotopes = options.isotopes;
     return request;
 }
 

@@ -277,9 +277,7 @@ void ResolveMode(const py::kwargs& keywords, CallOptions& options)
             if (given(name))
                 throw py::value_error(std::string(name) + ": only mode='fine' or 'profile' reads it");
         }
-        if (table && *table != IsotopeTable::kClassic)
-            throw py::value_error("isotopes: the unit mode reads the classic table only (current: mode='fine' or "
-                                  "'profile')");
+        options.request.isotopes = table.value_or(IsotopeTable::kClassic);
         options.request.electronMass = electronMass;
         return;
     }

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -255,12 +256,15 @@ public:
         for (const Diagnostic& diagnostic : m_data.diagnostics)
             diagnostics.append(py::make_tuple(static_cast<int>(diagnostic.code), diagnostic.caption, diagnostic.text));
         return py::make_tuple(kStateVersion, m_data.typedFormula, m_data.plainFormula, rows, m_data.modelLines,
-                              m_data.listLines, m_data.ignored, diagnostics, m_data.cancelled);
+                              m_data.listLines, m_data.ignored, diagnostics, m_data.cancelled,
+                              IsotopeTableName(m_data.isotopes));
     }
 
     static Result FromState(const py::tuple& state)
     {
-        if (state.size() != 9 || state[0].cast<int>() != kStateVersion)
+        // Version 1 states (nine items) were all of the classic table.
+        const bool first = state.size() == 9 && state[0].cast<int>() == 1;
+        if (!first && (state.size() != 10 || state[0].cast<int>() != kStateVersion))
             throw py::value_error("Result: not a state this version wrote");
         CalculationResult data;
         data.typedFormula = state[1].cast<std::string>();
@@ -288,11 +292,17 @@ public:
                                         diagnostic[2].cast<std::string>()});
         }
         data.cancelled = state[8].cast<bool>();
+        if (!first) {
+            const std::optional<IsotopeTable> table = ReadIsotopeTable(state[9].cast<std::string>());
+            if (!table)
+                throw py::value_error("Result: the isotope table is neither classic nor current");
+            data.isotopes = *table;
+        }
         return Result(std::move(data));
     }
 
 private:
-    static constexpr int kStateVersion = 1;
+    static constexpr int kStateVersion = 2;
 
     CalculationResult m_data;
     py::object m_rows;
@@ -391,7 +401,8 @@ ion's fine structure (coverage, default 0.999) or the profile an instrument of
 resolving power `resolution` at m/z `resolution_mz` records (instrument
 "orbitrap", "fticr" or "tof") with its centroids, and their sum as "total".
 isotopes is "classic" or "current" (None: current for these modes, classic for
-unit); electron_mass None means on for these modes, off for unit.
+unit, whose rows are then those of the table chosen); electron_mass None means
+on for these modes, off for unit.
 
 >>> quorvel.calculate("C6H6Xx", strict=True)
 Traceback (most recent call last):
@@ -438,6 +449,9 @@ void DefineResultData(py::class_<Result>& result)
             "plain_formula", [](const Result& r) { return r.Data().plainFormula; },
             "plain_formula -> str\n\nThe plain formula of the run: 'C6H5CH3' -> 'C7H8'")
         .def_property_readonly(
+            "isotopes", [](const Result& r) { return IsotopeTableName(r.Data().isotopes); },
+            "isotopes -> str\n\nThe isotope table of the rows: 'classic' (the default) or 'current'")
+        .def_property_readonly(
             "cancelled", [](const Result& r) { return r.Data().cancelled; },
             "cancelled -> bool\n\nTrue when the run was stopped before its end");
 }
@@ -450,7 +464,7 @@ void DefineResultTexts(py::class_<Result>& result)
             "report_text",
             [](const Result& r) {
                 const auto& d = r.Data();
-                return py::bytes(ReportText(d.listLines, d.plainFormula, d.rows));
+                return py::bytes(ReportText(d.listLines, d.plainFormula, d.rows, d.isotopes));
             },
             "report_text() -> bytes\n\n"
             "The bytes Save As writes (quorvel-cli --format report): r.report_text().splitlines()[0]")
@@ -462,7 +476,7 @@ void DefineResultTexts(py::class_<Result>& result)
             "tsv_text",
             [](const Result& r, bool header) {
                 const auto& d = r.Data();
-                return py::bytes(TsvText(d.typedFormula, d.plainFormula, d.rows, header));
+                return py::bytes(TsvText(d.typedFormula, d.plainFormula, d.rows, header, d.isotopes));
             },
             py::arg("header") = false,
             "tsv_text(header=False) -> bytes\n\n"

@@ -18,6 +18,7 @@ CalculationRequest CandidateRequest(const FinderRequest& request, const std::str
     calculation.chargeFrom = std::to_string(std::abs(request.charge));
     calculation.chargeTo = calculation.chargeFrom;
     calculation.electronMass = request.electronMass;
+    calculation.isotopes = request.isotopes;
     calculation.strict = true;
     return calculation;
 }

@@ -10,8 +10,8 @@
 namespace quorvel {
 
 // The calculator's request for one candidate M as the finder's ion: its
-// adduct (none: the molecular ion), |z| and polarity, the Other atoms and the
-// electron mass as the finder counted them. C8H10N4O2 with H+ at z 1 asks for
+// adduct (none: the molecular ion), |z| and polarity, the Other atoms, the
+// electron mass as the finder counted them and its isotope table. C8H10N4O2 with H+ at z 1 asks for
 // C8H10N4O2 positive, H+ only, charge 1.
 CalculationRequest CandidateRequest(const FinderRequest& request, const std::string& formula);
 

@@ -1,8 +1,10 @@
 """calculate(mode="fine" | "profile") against IsoSpec (python3-isospec, through
 tests/chem/hires_reference.py, given the same isotope table) and quorvel-cli."""
+import ctypes
 import importlib.util
 import math
 import os
+import pickle
 import subprocess
 
 import numpy as np
@@ -139,7 +141,7 @@ def test_total_profile_sums_the_ions():
     ({"mode": "profile", "resolution_mz": float("nan")}, ValueError, "resolution_mz: expected a positive number"),
     ({"mode": "profile", "instrument": "qtof"}, ValueError, "instrument: choose 'orbitrap', 'fticr' or 'tof'"),
     ({"mode": "fine", "isotopes": "iupac"}, ValueError, "isotopes: choose 'classic' or 'current'"),
-    ({"isotopes": "current"}, ValueError, "isotopes: the unit mode reads the classic table only"),
+    ({"isotopes": "iupac"}, ValueError, "isotopes: choose 'classic' or 'current'"),
     ({"resolution": 70000}, ValueError, "resolution: only mode='fine' or 'profile' reads it"),
     ({"mode": "fine", "instrument": "tof"}, ValueError, "instrument: only mode='profile' reads it"),
     ({"mode": "profile", "coverage": 0.99}, ValueError, "coverage: only mode='fine' reads it"),
@@ -168,13 +170,61 @@ def test_the_unit_mode_is_unchanged():
                                            electron_mass=False).rows
 
 
+# IsoSpec's element table (Debian's libIsoSpec++, the current table's
+# source) read through ctypes: symbol -> [(mass, abundance)].
+def isospec_table(symbols):
+    lib = ctypes.CDLL("/usr/lib/x86_64-linux-gnu/libIsoSpec++.so.2")
+    n = ctypes.c_size_t.in_dll(lib, "isospec_number_of_isotopic_entries").value
+    names = (ctypes.c_char_p * n).in_dll(lib, "elem_table_symbol")
+    masses = (ctypes.c_double * n).in_dll(lib, "elem_table_mass")
+    shares = (ctypes.c_double * n).in_dll(lib, "elem_table_probability")
+    table = {}
+    for i in range(n):
+        if names[i].decode() in symbols:
+            table.setdefault(names[i].decode(), []).append((masses[i], shares[i]))
+    return table
+
+
+# A plain convolution of the isotopes, one stick per nominal mass at its
+# probability-weighted mean: [(mass, percent of the highest)].
+def nominal_groups(counts, isotopes):
+    groups = {0: (1.0, 0.0)}  # nominal offset -> (probability, probability x mass)
+    for symbol, count in counts.items():
+        light = isotopes[symbol][0][0]
+        for _ in range(count):
+            grown = {}
+            for offset, (p, pm) in groups.items():
+                for mass, share in isotopes[symbol]:
+                    step = offset + round(mass - light)
+                    q, qm = grown.get(step, (0.0, 0.0))
+                    grown[step] = (q + p * share, qm + (pm + p * mass) * share)
+            groups = grown
+    highest = max(p for p, _ in groups.values())
+    return [(pm / p, p / highest * 100) for _, (p, pm) in sorted(groups.items()) if p / highest > 1e-5]
+
+
+def test_the_unit_mode_reads_the_table_chosen():
+    r = quorvel.calculate("C8H10N4O2", adducts=["H+"], isotopes="current")
+    assert isinstance(r, quorvel.Result) and r.isotopes == "current"
+    expected = nominal_groups({"C": 8, "H": 11, "N": 4, "O": 2}, isospec_table({"C", "H", "N", "O"}))
+    shown = [(mz, i) for mz, i in zip(r.mz, r.intensity) if i >= 1e-3]
+    assert len(shown) == len(expected)
+    for (mz, intensity), (mass, share) in zip(shown, expected):
+        assert abs(mz - mass) < (1e-4 if share < 0.1 else 1e-5)
+        assert abs(intensity - share) < 1e-3
+    assert b"Isotope table                : current\n" in r.report_text()
+    assert r.tsv_text(header=True).split(b"\n")[0].endswith(b"\tisotopes")
+    assert quorvel.calculate("C8H10N4O2", adducts=["H+"]).isotopes == "classic"
+    back = pickle.loads(pickle.dumps(r))
+    assert back.isotopes == "current" and back.rows == r.rows
+
+
 @pytest.mark.parametrize("keywords", [
     {"mode": "fine", "adducts": ["H+", "Na+"], "charge": (1, 2)},
     {"mode": "profile", "adducts": ["H+"], "charge": (1, 2), "resolution": 30000, "instrument": "tof",
      "isotopes": "classic", "electron_mass": False},
 ])
 def test_results_pickle(keywords):
-    import pickle
     r = quorvel.calculate("C6H5Cl", **keywords)
     back = pickle.loads(pickle.dumps(r))
     assert isinstance(back, quorvel.HighResolutionResult)

@@ -266,7 +266,7 @@ def same_result(a, b):
     return (a.rows == b.rows and a.messages == b.messages and a.diagnostics == b.diagnostics
             and a.formula == b.formula and a.plain_formula == b.plain_formula
             and a.report_text() == b.report_text() and a.model_text() == b.model_text()
-            and a.tsv_text(header=True) == b.tsv_text(header=True))
+            and a.tsv_text(header=True) == b.tsv_text(header=True) and a.isotopes == b.isotopes)
 
 
 PICKLED = [("C10H22(OH)3", {"adducts": ["H+", "Na+"], "charge": (1, 2), "dimer": True}), ("Xx", {}),
@@ -282,6 +282,18 @@ def test_results_pickle(formula, options):
         assert same_result(copy, result)
     if "pandas" in __import__("sys").modules or pytest.importorskip("pandas"):
         assert copy.to_pandas().equals(result.to_pandas())
+
+
+def test_a_first_version_state_reads_as_classic():
+    result = quorvel.calculate("C6H6", adducts=["H+"], isotopes="current")
+    state = result.__reduce__()[1][0]
+    assert state[0] == 2 and state[9] == "current"
+    old = quorvel.Result((1,) + state[1:9])
+    assert old.isotopes == "classic" and old.rows == result.rows
+    with pytest.raises(ValueError, match="isotope table"):
+        quorvel.Result(state[:9] + ("iupac",))
+    with pytest.raises(ValueError, match="not a state this version wrote"):
+        quorvel.Result((2,) + state[1:9])
 
 
 def calculate_in_worker(formula, options):

@@ -79,19 +79,25 @@ private slots:
     {
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QStringList>("options");
-        QTest::newRow("fine, defaults") << "ResolutionMode=fine" << QStringList{"--mode", "fine"};
+        QTest::addColumn<int>("headings"); // the model text's lines before the rows, the blank one skipped
+        QTest::newRow("fine, defaults") << "ResolutionMode=fine" << QStringList{"--mode", "fine"} << 3;
         QTest::newRow("fine, classic, 0.9999, no electron")
             << "ResolutionMode=fine\nFineCoverage=0.9999\nIsotopeTable=classic\nHighResElectronMass=0"
-            << QStringList{"--mode", "fine", "--coverage", "0.9999", "--isotopes", "classic", "--no-electron-mass"};
+            << QStringList{"--mode", "fine", "--coverage", "0.9999", "--isotopes", "classic", "--no-electron-mass"}
+            << 3;
         QTest::newRow("profile, fticr 30000@400")
             << "ResolutionMode=profile\nResolvingPower=30000\nResolutionMz=400\nInstrument=fticr"
-            << QStringList{"--mode", "profile", "--resolution", "30000@400", "--instrument", "fticr"};
+            << QStringList{"--mode", "profile", "--resolution", "30000@400", "--instrument", "fticr"} << 3;
+        // The unit run's own table; the fine runs' table does not reach it.
+        QTest::newRow("unit, current") << "ResolutionMode=unit\nUnitIsotopeTable=current\nIsotopeTable=classic"
+                                       << QStringList{"--isotopes", "current"} << 4;
     }
 
     void tableListsTheCommandLinesPeaks()
     {
         QFETCH(QString, settings);
         QFETCH(QStringList, options);
+        QFETCH(int, headings);
         WriteIni("[QUORVEL]\n" + settings.toStdString() + "\n");
         CTestModelDlg dlg;
         CalculateGlucose(dlg);
@@ -106,16 +112,18 @@ private slots:
             QVERIFY2(std::abs(shown[i].intensity - expected[i].intensity) <= 5.0000001e-7,
                      qPrintable(QString::number(i)));
         }
-        // Copy copies those rows: the model text's lines after its four heading lines.
+        // Copy copies those rows: the model text's lines after its heading lines.
         Click(dlg, model_id::kCopy);
         const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), static_cast<qsizetype>(expected.size()) + 3); // the blank line is skipped
+        QCOMPARE(lines.size(), static_cast<qsizetype>(expected.size()) + headings);
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            const QStringList cells = lines[static_cast<qsizetype>(i) + 3].split(QLatin1Char('\t'));
+            const QStringList cells = lines[static_cast<qsizetype>(i) + headings].split(QLatin1Char('\t'));
             QCOMPARE(cells.value(0).trimmed().toStdString(), expected[i].adduct);
             QVERIFY2(std::abs(cells.value(1).toDouble() - expected[i].mz) <= 5.0000001e-7,
-                     qPrintable(lines[static_cast<qsizetype>(i) + 3]));
+                     qPrintable(lines[static_cast<qsizetype>(i) + headings]));
         }
+        if (headings == 4)
+            QVERIFY(lines.contains(QStringLiteral("Isotopes :current")));
     }
 
     void profileRunKeepsACurveForEachIon()

@@ -78,6 +78,7 @@ private slots:
         QTest::newRow("mode") << "ResolutionMode=ultra";
         QTest::newRow("instrument") << "Instrument=quadrupole";
         QTest::newRow("table") << "IsotopeTable=1961";
+        QTest::newRow("unit table") << "UnitIsotopeTable=current2";
     }
 
     void unreadableValuesGiveTheDefaults()
@@ -91,6 +92,7 @@ private slots:
         QCOMPARE(choice.settings.resolution.analyzer, Analyzer::kOrbitrap);
         QCOMPARE(choice.settings.coverage, 0.999);
         QCOMPARE(choice.settings.isotopes, IsotopeTable::kCurrent);
+        QCOMPARE(choice.unitIsotopes, IsotopeTable::kClassic);
         QCOMPARE(choice.settings.electronMass, true);
     }
 
@@ -127,7 +129,7 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("resolution");
         QTest::addColumn<bool>("coverage");
-        QTest::addColumn<bool>("table");
+        QTest::addColumn<bool>("electron");
         QTest::newRow("unit") << "unit" << false << false << false;
         QTest::newRow("fine") << "fine" << false << true << true;
         QTest::newRow("profile") << "profile" << true << false << true;
@@ -138,15 +140,40 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(bool, resolution);
         QFETCH(bool, coverage);
-        QFETCH(bool, table);
+        QFETCH(bool, electron);
         CResolutionDlg d(ResolutionChoice{});
         Choose(Child<QComboBox>(d, "mode"), mode.toLatin1().constData());
         QCOMPARE(Child<QLineEdit>(d, "resolvingPower")->isEnabled(), resolution);
         QCOMPARE(Child<QLineEdit>(d, "referenceMz")->isEnabled(), resolution);
         QCOMPARE(Child<QComboBox>(d, "instrument")->isEnabled(), resolution);
         QCOMPARE(Child<QLineEdit>(d, "coverage")->isEnabled(), coverage);
-        QCOMPARE(Child<QComboBox>(d, "isotopes")->isEnabled(), table);
-        QCOMPARE(Child<QCheckBox>(d, "electronMass")->isEnabled(), table);
+        // Every mode reads an isotope table; the unit run's electrons follow its menu item.
+        QVERIFY(Child<QComboBox>(d, "isotopes")->isEnabled());
+        QCOMPARE(Child<QCheckBox>(d, "electronMass")->isEnabled(), electron);
+    }
+
+    // The unit run and the fine and profile runs keep a table each: classic
+    // and current unless chosen, each shown while its mode is chosen.
+    void eachModeKeepsItsIsotopeTable()
+    {
+        CResolutionDlg d(ResolutionChoice{});
+        QComboBox* mode = Child<QComboBox>(d, "mode");
+        QComboBox* table = Child<QComboBox>(d, "isotopes");
+        Choose(mode, "unit");
+        QCOMPARE(table->currentData().toString(), QStringLiteral("classic"));
+        Choose(table, "current");
+        Choose(mode, "profile");
+        QCOMPARE(table->currentData().toString(), QStringLiteral("current"));
+        Choose(table, "classic");
+        Choose(mode, "unit");
+        QCOMPARE(table->currentData().toString(), QStringLiteral("current"));
+        d.accept();
+        QCOMPARE(d.Choice().unitIsotopes, IsotopeTable::kCurrent);
+        QCOMPARE(d.Choice().settings.isotopes, IsotopeTable::kClassic);
+        QVERIFY(CProfile().WriteProfileValues(ResolutionChoiceValues(d.Choice())));
+        QCOMPARE(Value("UnitIsotopeTable"), std::string("current"));
+        QCOMPARE(Value("IsotopeTable"), std::string("classic"));
+        QCOMPARE(ReadResolutionChoice(CProfile()).unitIsotopes, IsotopeTable::kCurrent);
     }
 
     void badFieldKeepsTheDialogOpenAndNamesIt_data()

@@ -46,10 +46,12 @@ bool Holds(const std::vector<FormulaCandidate>& candidates, const std::string& f
 
 // Reserpine has some 1,400 candidates within 3 ppm over these elements; the
 // M+1 a 5 % error leaves open holds dozens of them, and C28H37N10O4P lies
-// 0.3 ppm from an M moved by 0.8 ppm: the pattern cannot single it out at
-// this noise (over 60 random perturbations of the same size it came first 11
-// times, at worst 9th; here 14th). What the score must still do: lift it from
-// its place by mass error into the first 2 % of the candidates. Diclofenac's Cl2 gives an M+2 of 65 % of M, which a
+// 0.3 ppm from an M moved by 0.8 ppm: at that noise the pattern cannot single
+// it out (9th here), and what the score must still do is lift it from its
+// place by mass error into the first 2 % of the candidates. At the noise of
+// averaged scans (0.3 ppm, 1 %) it ranks first; scored with the classic table,
+// whose 13C is 1.108 % against IsoSpec's 1.079 %, it would rank third.
+// Diclofenac's Cl2 gives an M+2 of 65 % of M, which a
 // score weighted by calculated share hardly sees in a candidate that
 // calculates 1 % there (C8H8F2N3O5P), so the pattern filter takes part.
 struct KnownCompound {
@@ -58,7 +60,11 @@ struct KnownCompound {
     const char* ion;     // [M+H]+, as IsoSpec reads it
     bool first;          // else within the first 2 %
     std::optional<double> patternFilter;
+    testing::Perturbation noise = testing::kSlightPerturbation;
 };
+
+// The noise of a good instrument's averaged scans: +-0.3 ppm, +-1 %.
+const testing::Perturbation kFineNoise{{0.3, -0.2, 0.3, -0.3}, {0.01, -0.01, -0.01, 0.01}};
 
 class KnownCompoundRanking : public ::testing::TestWithParam<KnownCompound> {};
 
@@ -67,7 +73,7 @@ class KnownCompoundRanking : public ::testing::TestWithParam<KnownCompound> {};
 TEST_P(KnownCompoundRanking, RightFormulaFirst)
 {
     const KnownCompound& compound = GetParam();
-    const std::vector<testing::StandInPeak> sticks = testing::StandInSpectrum(compound.ion);
+    const std::vector<testing::StandInPeak> sticks = testing::StandInSpectrum(compound.ion, compound.noise);
     const FinderRequest request = GoldenRequest(sticks.front().mz);
     const FinderResult found = FindFormulas(request);
     ASSERT_TRUE(Holds(found.candidates, compound.formula));
@@ -100,14 +106,14 @@ TEST_P(KnownCompoundRanking, RightFormulaFirst)
                                [](const FormulaCandidate& a, const FormulaCandidate& b) { return a.score > b.score; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(SevenGoldenRulesElements, KnownCompoundRanking,
-                         ::testing::Values(KnownCompound{"caffeine", "C8H10N4O2", "C8H11N4O2", true, {}},
-                                           KnownCompound{"reserpine", "C33H40N2O9", "C33H41N2O9", false, {}},
-                                           KnownCompound{"carbamazepine", "C15H12N2O", "C15H13N2O1", true, {}},
-                                           KnownCompound{"diclofenac", "C14H11Cl2NO2", "C14H12Cl2N1O2", true, 10.0}),
-                         [](const ::testing::TestParamInfo<KnownCompound>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    SevenGoldenRulesElements, KnownCompoundRanking,
+    ::testing::Values(KnownCompound{"caffeine", "C8H10N4O2", "C8H11N4O2", true, {}},
+                      KnownCompound{"reserpine", "C33H40N2O9", "C33H41N2O9", false, {}},
+                      KnownCompound{"reserpine_fine_noise", "C33H40N2O9", "C33H41N2O9", true, {}, kFineNoise},
+                      KnownCompound{"carbamazepine", "C15H12N2O", "C15H13N2O1", true, {}},
+                      KnownCompound{"diclofenac", "C14H11Cl2NO2", "C14H12Cl2N1O2", true, 10.0}),
+    [](const ::testing::TestParamInfo<KnownCompound>& info) { return std::string(info.param.name); });
 
 // C8H18OS2 lies 2.4 ppm from caffeine's [M+H]+, but its two S atoms give an
 // M+2 near 9 % of M (2 x 4.2 % 34S, 0.2 % 18O, ...) against caffeine's 0.6 %:

@@ -91,7 +91,7 @@ TEST_F(HiresCli, BadValuesAreUsageErrors)
         {{"--mode", "profile", "--resolution", "1e5@-200", "C6H6"}, "--resolution: write R or R@MZ"},
         {{"--mode", "profile", "--instrument", "qtof", "C6H6"}, "--instrument: choose orbitrap, fticr or tof"},
         {{"--mode", "fine", "--isotopes", "iupac", "C6H6"}, "--isotopes: choose classic or current"},
-        {{"--isotopes", "current", "C6H6"}, "--isotopes: the unit mode reads the classic table only"},
+        {{"--isotopes", "iupac", "C6H6"}, "--isotopes: choose classic or current"},
         {{"--resolution", "100000", "C6H6"}, "--resolution: only --mode fine or profile reads it"},
         {{"--no-electron-mass", "C6H6"}, "--no-electron-mass: only --mode fine or profile reads it"},
         {{"--mode", "fine", "--resolution", "1000", "C6H6"}, "--resolution: only --mode profile reads it"},
@@ -105,6 +105,7 @@ TEST_F(HiresCli, BadValuesAreUsageErrors)
         {{"--mode", "fine", "--sort", "mz", "C6H6"}, "--sort: sorts unit-resolution rows"},
         {{"--mode", "profile", "--limit", "0.01", "C6H6"}, "--limit: prunes the unit-resolution pattern"},
         {{"--find", "79.05", "--mode", "fine"}, "--mode: not with --find"},
+        {{"--find", "79.05", "--isotopes", "iupac"}, "--isotopes: choose classic or current"},
         {{"--mode", "fine"}, "no FORMULA given"},
     };
     for (const UsageCase& c : cases) {
@@ -134,6 +135,66 @@ TEST_F(HiresCli, UnitModeIsUnchanged)
         EXPECT_EQ(b.status, a.status);
         EXPECT_EQ(b.out, a.out);
         EXPECT_EQ(b.err, a.err);
+    }
+}
+
+// IsoSpec's fine structure with its own table summed by nominal mass: each
+// group's mean mass and its share over the highest group's, in percent.
+std::vector<std::pair<double, double>> IsoSpecNominalGroups(const std::string& formula)
+{
+    IsoSpec::FixedEnvelope fine = IsoSpec::FixedEnvelope::FromTotalProb(IsoSpec::Iso(formula), 0.999999, true);
+    std::map<long, std::pair<double, double>> groups; // nominal mass -> (probability, probability x mass)
+    for (std::size_t i = 0; i < fine.confs_no(); ++i) {
+        auto& group = groups[std::lround(fine.masses()[i])];
+        group.first += fine.probs()[i];
+        group.second += fine.probs()[i] * fine.masses()[i];
+    }
+    double highest = 0.0;
+    for (const auto& [nominal, group] : groups)
+        highest = std::max(highest, group.first);
+    std::vector<std::pair<double, double>> peaks;
+    for (const auto& [nominal, group] : groups) {
+        if (group.first / highest > 1e-5)
+            peaks.emplace_back(group.second / group.first, group.first / highest * 100.0);
+    }
+    return peaks;
+}
+
+// The unit mode with --isotopes current: its peaks are IsoSpec's (own table)
+// nominal groups, intensities within 1e-3 points (the table stores abundances
+// as float) and m/z within 1e-5 u (1e-4 u below 0.1 %, where the pattern's
+// pruning of faint isotopologues shows in the mean); every output names the table.
+TEST_F(HiresCli, UnitModeReadsTheCurrentTable)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"C6H12O6", "C6H13O6"}, {"C8H10N4O2", "C8H11N4O2"}, {"C33H40N2O9", "C33H41N2O9"}, {"C2H6OS2Cl", "C2H7O1S2Cl1"}};
+    for (const auto& [formula, ion] : cases) {
+        SCOPED_TRACE(formula);
+        const ProcessResult result =
+            Run({"--isotopes", "current", "--positive", "--adducts", "H+", "--format", "tsv", formula});
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::vector<TsvRow> rows = ReadTsv(result.out);
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const TsvRow& r) { return r.intensity < 1e-3; }),
+                   rows.end());
+        const std::vector<std::pair<double, double>> expected = IsoSpecNominalGroups(ion);
+        ASSERT_EQ(rows.size(), expected.size()) << result.out;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_NEAR(rows[i].mz, expected[i].first, expected[i].second < 0.1 ? 1e-4 : 1e-5) << i;
+            EXPECT_NEAR(rows[i].intensity, expected[i].second, 1e-3) << i;
+            EXPECT_EQ(rows[i].isotopes, "current");
+        }
+    }
+    const std::vector<std::string> args = {"--isotopes", "current", "--positive", "--adducts", "H+"};
+    const std::vector<std::pair<const char*, const char*>> named = {
+        {"report", "\nIsotope table                : current\n"},
+        {"model", "\nIsotopes :current\n"},
+        {"json", "\"isotopes\": \"current\""}};
+    for (const auto& [format, line] : named) {
+        std::vector<std::string> withFormat = args;
+        withFormat.insert(withFormat.end(), {"--format", format, "C6H6"});
+        const ProcessResult result = Run(withFormat);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find(line), std::string::npos) << format << "\n" << result.out;
     }
 }
 
