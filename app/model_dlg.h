@@ -128,6 +128,8 @@ public:
     const quorvel::ResolutionChoice& Resolution() const { return m_resolution; }
     // A profile run's curves, one per ion; empty in the other modes.
     const std::vector<quorvel::ProfileTrace>& ProfileTraces() const { return m_profileTraces; }
+    // What the spectrum says when a fine or profile step left no rows (cancelled, over the table's limit); else empty.
+    const QString& HighResolutionNoteText() const { return m_highResolutionNote; }
     // What a spectrum drawing takes from the dialog, as it stands now.
     quorvel::SpectrumStyle SpectrumStyleNow() const;
 
@@ -301,6 +303,7 @@ private:
     std::unique_ptr<quorvel::MeasuredState> m_measured;
     quorvel::ResolutionChoice m_resolution;
     std::vector<quorvel::ProfileTrace> m_profileTraces;
+    QString m_highResolutionNote;
     QAction* m_pActionResolution = nullptr;
 };
 

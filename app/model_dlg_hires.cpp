@@ -1,13 +1,13 @@
 #include "app/model_dlg.h"
 
 #include "app/control_ids.h"
+#include "app/high_resolution_task.h"
 #include "app/resolution_dlg.h"
-#include "output/high_resolution_rows.h"
+#include "app/run_progress.h"
 
 #include <QAction>
 #include <QCheckBox>
 
-#include <exception>
 #include <utility>
 
 namespace quorvel {
@@ -46,24 +46,29 @@ void CModelDlg::FollowResolutionMode()
 void CModelDlg::ShowHighResolution()
 {
     m_profileTraces.clear();
+    m_highResolutionNote.clear();
     const HighResolutionSettings& settings = m_resolution.settings;
-    // The unit run has read the formula and said what it had to: a run that
-    // gave no rows or was cancelled has nothing to refine.
-    if (settings.mode == PatternMode::kUnit || Model().m_bCancelled || Rows().GetItemCount() == 0)
+    if (settings.mode == PatternMode::kUnit)
         return;
-    // Copy copies the model text of the rows shown, so it is rebuilt with them.
-    try {
-        HighResolutionView view = ViewHighResolution(RunHighResolution(m_request, settings), settings.mode);
-        m_calculator.ReplaceRows(std::move(view.rows));
-        m_profileTraces = std::move(view.traces);
-    } catch (const FinePeakLimitError& e) {
+    // A run cancelled in its unit part has nothing to refine; its unit rows are not what was asked for.
+    if (Model().m_bCancelled) {
         m_calculator.ReplaceRows({});
-        MessageBox(std::string(e.what()) + "\nThe profile mode (Resolution...) needs no list of peaks.",
-                   "High Resolution Error");
-    } catch (const std::exception& e) {
-        m_calculator.ReplaceRows({});
-        MessageBox(e.what(), "High Resolution Error");
+        m_highResolutionNote = HighResolutionNote(settings.mode, HighResolutionStep::Outcome::kCancelled);
+        return;
     }
+    // The unit run has read the formula and said what it had to: no rows, nothing to refine.
+    if (Rows().GetItemCount() == 0)
+        return;
+    const HighResolutionPoll poll = [this, mode = settings.mode](const HighResolutionProgress& progress) {
+        return m_pRunProgress && m_pRunProgress->Poll(progress.Fraction(), HighResolutionProgressText(mode, progress));
+    };
+    HighResolutionStep step = RunHighResolutionStep(m_request, settings, poll);
+    // Copy copies the model text of the rows shown, so it is rebuilt with them.
+    m_calculator.ReplaceRows(std::move(step.view.rows));
+    m_profileTraces = std::move(step.view.traces);
+    m_highResolutionNote = HighResolutionNote(settings.mode, step.outcome);
+    if (!step.message.empty())
+        MessageBox(step.message, "High Resolution Error");
 }
 
 } // namespace quorvel

@@ -5,6 +5,7 @@
 #include "app/result_table_model.h"
 #include "app/sort_header_view.h"
 #include "app/sort_list_ctrl.h"
+#include "app/spectrum_note.h"
 #include "chem/report_text.h"
 #include "output/clipboard_text.h"
 #include "output/model_picture.h"
@@ -73,6 +74,10 @@ void CModelDlg::OnPaint(QPainter& painter)
     if (Rows().IsRescaled()) {
         painter.setFont(font());
         PaintRescaledNote(painter, m_rcSpectrum, palette());
+    }
+    if (!m_highResolutionNote.isEmpty()) {
+        painter.setFont(font());
+        quorvel::PaintSpectrumNote(painter, m_rcSpectrum, palette(), m_highResolutionNote);
     }
 }
 

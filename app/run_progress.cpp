@@ -99,12 +99,17 @@ bool CRunProgress::eventFilter(QObject* watched, QEvent* event)
     return IsUserInput(event->type()) && !InProgressBox(watched);
 }
 
-bool CRunProgress::Poll(double fraction, std::int64_t passesDone, std::int64_t passesTotal, double passFraction)
+bool CRunProgress::Stopped() const
+{
+    return m_bCancelled || (m_pDialog && m_pDialog->wasCanceled());
+}
+
+bool CRunProgress::Due()
 {
     const qint64 now = Elapsed();
     const bool due = !m_pDialog && now >= m_nShowAfterMs;
     if (m_nLastUpdate > 0 && now - m_nLastUpdate < kUpdateEveryMs && !due)
-        return m_bCancelled || (m_pDialog && m_pDialog->wasCanceled());
+        return false;
     m_nLastUpdate = std::max<qint64>(now, 1);
     if (due) {
         m_pDialog = std::make_unique<QProgressDialog>(QStringLiteral("Calculating isotope patterns..."),
@@ -119,24 +124,41 @@ bool CRunProgress::Poll(double fraction, std::int64_t passesDone, std::int64_t p
         QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
         m_pDialog->show();
     }
+    return true;
+}
+
+bool CRunProgress::Update(double fraction, const QString& label)
+{
     if (m_pDialog) {
         const double shown = std::clamp(fraction, 0.0, 1.0);
         m_pDialog->setValue(static_cast<int>(shown * kBarSteps));
         // Tenths of a percent: a first pass of 120 is under one percent of the run.
         if (auto* bar = m_pDialog->findChild<QProgressBar*>())
             bar->setFormat(QString::number(shown * 100.0, 'f', 1) + QLatin1Char('%'));
-        QString label = QStringLiteral("Calculating isotope patterns: %1 of %2 passes done")
-                            .arg(std::min(passesDone, passesTotal))
-                            .arg(passesTotal);
-        if (passesDone < passesTotal)
-            label += QStringLiteral(", pass %1: %2%")
-                         .arg(passesDone + 1)
-                         .arg(static_cast<int>(std::clamp(passFraction, 0.0, 1.0) * 100.0));
         m_pDialog->setLabelText(label);
     }
     // Also before the box shows, so Escape and the close box act during the run, not after it.
     QApplication::processEvents();
-    return m_bCancelled || (m_pDialog && m_pDialog->wasCanceled());
+    return Stopped();
+}
+
+bool CRunProgress::Poll(double fraction, std::int64_t passesDone, std::int64_t passesTotal, double passFraction)
+{
+    if (!Due())
+        return Stopped();
+    QString label = QStringLiteral("Calculating isotope patterns: %1 of %2 passes done")
+                        .arg(std::min(passesDone, passesTotal))
+                        .arg(passesTotal);
+    if (passesDone < passesTotal)
+        label += QStringLiteral(", pass %1: %2%")
+                     .arg(passesDone + 1)
+                     .arg(static_cast<int>(std::clamp(passFraction, 0.0, 1.0) * 100.0));
+    return Update(fraction, label);
+}
+
+bool CRunProgress::Poll(double fraction, const QString& label)
+{
+    return Due() ? Update(fraction, label) : Stopped();
 }
 
 } // namespace quorvel

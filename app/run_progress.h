@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     // the pass under way. The box reads "0 of 120 passes done, pass 1: 37%" and
     // its bar "0.3%", so a long first pass shows it moves. True when the run is to stop.
     bool Poll(double fraction, std::int64_t passesDone, std::int64_t passesTotal, double passFraction = 0.0);
+    // The same with the box's text given: "Calculating fine structures: 1 of 3 ions done".
+    bool Poll(double fraction, const QString& label);
     // Around time that is not the calculation's (a message box).
     void Pause();
     void Resume();
@@ -48,6 +51,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // True when the box is due for new values (and shown if it is time); then also events are processed.
+    bool Due();
+    // Shows the values on a box that is up, processes events; true when the run is to stop.
+    bool Update(double fraction, const QString& label);
+    bool Stopped() const;
     qint64 Elapsed() const;
     bool InProgressBox(QObject* watched) const;
 

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace quorvel {
 
@@ -16,6 +17,8 @@ namespace {
 
 // The first layer's depth as a share of the chi-square guess.
 constexpr double kFirstDepthShare = 0.6;
+// Steps of the search between two polls: well under a millisecond.
+constexpr std::size_t kPollSteps = 4096;
 
 // The normal quantile of p, by Newton steps on erfc.
 double NormalQuantile(double p)
@@ -49,7 +52,8 @@ double ChiSquareDepth(double coverage, int freedom)
 // each layer adds those between the last threshold and the new one.
 class CLayeredEnumeration {
 public:
-    CLayeredEnumeration(const std::vector<ElementCount>& elements, std::size_t maxPeaks) : m_maxPeaks(maxPeaks)
+    CLayeredEnumeration(const std::vector<ElementCount>& elements, std::size_t maxPeaks, PeakListPoll cancelled)
+        : m_maxPeaks(maxPeaks), m_cancelled(std::move(cancelled))
     {
         for (const ElementCount& e : elements)
             m_marginals.push_back(std::make_unique<CIsotopeMarginal>(*e.isotopes, e.count));
@@ -98,8 +102,16 @@ private:
         return true;
     }
 
+    // Every kPollSteps steps; throws HighResolutionCancelled when told to stop.
+    void Poll()
+    {
+        if (m_cancelled && ++m_steps % kPollSteps == 0 && m_cancelled(m_peaks->size()))
+            throw HighResolutionCancelled();
+    }
+
     bool Visit(std::size_t level, double logProb, double mass, double prob)
     {
+        Poll();
         const CIsotopeMarginal& marginal = *m_marginals[level];
         const std::vector<double>& logProbs = marginal.LogProbs();
         if (level + 1 == m_marginals.size())
@@ -137,6 +149,8 @@ private:
     std::vector<double> m_restMode;
     double m_modeLogProb = 0.0;
     std::size_t m_maxPeaks;
+    PeakListPoll m_cancelled;
+    std::size_t m_steps = 0;
     bool m_ordered = false;
     std::vector<FinePeak>* m_peaks = nullptr;
     double m_threshold = 0.0;
@@ -169,7 +183,7 @@ void CheckOptions(const FineStructureOptions& options)
 // Layers down to options' goal; the peaks' masses are in u.
 std::vector<FinePeak> Enumerate(const std::vector<ElementCount>& elements, const FineStructureOptions& options)
 {
-    CLayeredEnumeration enumeration(elements, options.maxPeaks);
+    CLayeredEnumeration enumeration(elements, options.maxPeaks, options.cancelled);
     std::vector<FinePeak> peaks;
     // Address space only: pages are touched as peaks arrive, and no peak is copied to grow.
     peaks.reserve(std::min<std::size_t>(options.maxPeaks, kMaxFinePeaks));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chem/high_resolution_progress.h"
 #include "chem/isotope_data.h"
 #include "chem/model.h"
 
@@ -34,6 +35,9 @@ struct FineStructureOptions {
     // m/z = (M - z*me) / |z| with electronMass, M / |z| without; 0: M.
     int charge = 1;
     bool electronMass = false;
+    // Asked every few thousand steps of the search with the peaks listed so
+    // far; true stops it with HighResolutionCancelled. Empty: never asked.
+    PeakListPoll cancelled;
 };
 
 struct FineStructure {
@@ -54,7 +58,8 @@ public:
 // 79.050305 (0.062821), 79.053227 (0.000841) and 80.053660 (0.001760).
 // Throws FinePeakLimitError naming the count (and suggesting the profile,
 // which needs no peak list) when more than options.maxPeaks would be needed,
-// std::invalid_argument for a bad composition or option.
+// std::invalid_argument for a bad composition or option, HighResolutionCancelled
+// when options.cancelled asked to stop.
 FineStructure CalculateFineStructure(std::span<const CompositionEntry> composition,
                                      const FineStructureOptions& options);
 

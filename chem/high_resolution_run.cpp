@@ -1,6 +1,8 @@
 #include "chem/high_resolution_run.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace quorvel {
@@ -16,26 +18,56 @@ void CheckSettings(const HighResolutionSettings& settings)
         throw std::invalid_argument(problem);
     if (!(settings.coverage > 0.0 && settings.coverage < 1.0))
         throw std::invalid_argument("the coverage must lie between 0 and 1 (0.999)");
+    if (settings.maxFinePeaks == 0 || settings.maxTotalFinePeaks == 0)
+        throw std::invalid_argument("the peak limits must be at least 1");
 }
 
-void RunFine(HighResolutionResult& result, const HighResolutionSettings& settings)
+// The run's ions up to the one labelled have `listed` peaks, `own` of them its own.
+std::string TotalLimitMessage(const std::string& label, std::size_t own, std::size_t listed,
+                              const HighResolutionSettings& settings)
+{
+    const std::string count = own == listed
+                                  ? "the fine structure has " + std::to_string(listed)
+                                  : "with the ions before it the run's fine structures have " + std::to_string(listed);
+    return label + ": " + count + " peaks for a coverage of " + std::to_string(settings.coverage) + ", more than the " +
+           std::to_string(settings.maxTotalFinePeaks) +
+           " a run may list; calculate the profile spectrum instead, which needs no list of isotopologues";
+}
+
+void RunFine(HighResolutionResult& result, const HighResolutionSettings& settings, const HighResolutionPoll& poll)
 {
     FineStructureOptions options;
     options.table = settings.isotopes;
     options.coverage = settings.coverage;
     options.maxPeaks = settings.maxFinePeaks;
     options.electronMass = settings.electronMass;
+    HighResolutionProgress progress{0, result.ions.size(), 0};
+    if (poll) {
+        options.cancelled = [&](std::size_t peaks) {
+            progress.peaksListed = peaks;
+            return poll(progress);
+        };
+    }
+    std::size_t listed = 0;
     for (HighResolutionIon& ion : result.ions) {
+        progress.peaksListed = 0;
+        if (poll && poll(progress))
+            throw HighResolutionCancelled();
         options.charge = ion.pass.charge;
         try {
             ion.fine = CalculateFineStructure(ion.pass.composition, options);
         } catch (const FinePeakLimitError& e) {
             throw FinePeakLimitError(ion.pass.label + ": " + e.what());
         }
+        listed += ion.fine.peaks.size();
+        // Checked on the peaks kept: the search holds somewhat more than it keeps.
+        if (listed > settings.maxTotalFinePeaks)
+            throw FinePeakLimitError(TotalLimitMessage(ion.pass.label, ion.fine.peaks.size(), listed, settings));
+        ++progress.ionsDone;
     }
 }
 
-void RunProfile(HighResolutionResult& result, const HighResolutionSettings& settings)
+void RunProfile(HighResolutionResult& result, const HighResolutionSettings& settings, const HighResolutionPoll& poll)
 {
     ProfileOptions options;
     options.table = settings.isotopes;
@@ -46,7 +78,7 @@ void RunProfile(HighResolutionResult& result, const HighResolutionSettings& sett
     ions.reserve(result.ions.size());
     for (const HighResolutionIon& ion : result.ions)
         ions.push_back({ion.pass.composition, ion.pass.charge, 1.0});
-    ProfileSpectrum spectrum = CalculateProfileSpectrum(ions, options);
+    ProfileSpectrum spectrum = CalculateProfileSpectrum(ions, options, poll);
     for (std::size_t i = 0; i < result.ions.size(); ++i)
         result.ions[i].profile = std::move(spectrum.ions[i]);
     result.total = std::move(spectrum.total);
@@ -62,6 +94,12 @@ IsotopeTable DefaultIsotopes(PatternMode mode)
 
 HighResolutionResult RunHighResolution(const CalculationRequest& request, const HighResolutionSettings& settings)
 {
+    return RunHighResolution(request, settings, {});
+}
+
+HighResolutionResult RunHighResolution(const CalculationRequest& request, const HighResolutionSettings& settings,
+                                       const HighResolutionPoll& poll)
+{
     CheckSettings(settings);
     IonPassList list = ListIonPasses(request);
     HighResolutionResult result;
@@ -75,9 +113,9 @@ HighResolutionResult RunHighResolution(const CalculationRequest& request, const 
     if (result.ions.empty())
         return result;
     if (settings.mode == PatternMode::kFine)
-        RunFine(result, settings);
+        RunFine(result, settings, poll);
     else
-        RunProfile(result, settings);
+        RunProfile(result, settings, poll);
     return result;
 }
 

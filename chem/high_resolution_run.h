@@ -2,12 +2,14 @@
 
 #include "chem/calculator.h"
 #include "chem/fine_structure.h"
+#include "chem/high_resolution_progress.h"
 #include "chem/ion_passes.h"
 #include "chem/isotope_data.h"
 #include "chem/profile_spectrum.h"
 #include "chem/resolution_model.h"
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +38,9 @@ struct HighResolutionSettings {
     // resolving powers.
     bool electronMass = true;
     std::size_t maxFinePeaks = kMaxFinePeaks;
+    // Fine mode: the most peaks all ions together may list (a front end that
+    // shows them all); none by default.
+    std::size_t maxTotalFinePeaks = std::numeric_limits<std::size_t>::max();
 };
 
 // One ion of a fine or profile run.
@@ -64,8 +69,13 @@ struct HighResolutionResult {
 // the electron mass gives C6H7+ at 79.054227 (93.4 %), 79.057580 and
 // 79.060500. Throws std::invalid_argument for a unit-mode setting or a bad
 // option, FinePeakLimitError naming the ion (and suggesting the profile mode)
-// when a fine structure needs more than maxFinePeaks peaks.
+// when a fine structure needs more than maxFinePeaks peaks, or the ions
+// together more than maxTotalFinePeaks.
 HighResolutionResult RunHighResolution(const CalculationRequest& request, const HighResolutionSettings& settings);
+// The same, asking poll between ions and within each; throws
+// HighResolutionCancelled when it says stop.
+HighResolutionResult RunHighResolution(const CalculationRequest& request, const HighResolutionSettings& settings,
+                                       const HighResolutionPoll& poll);
 
 // "unit", "fine", "profile".
 const char* PatternModeName(PatternMode mode);

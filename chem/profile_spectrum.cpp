@@ -96,7 +96,7 @@ struct IonCurve {
 };
 
 IonCurve ChooseCurve(CNominalGroupCalculator& groups, std::span<const CompositionEntry> composition, int charge,
-                     const ProfileOptions& options, double samplesPerFwhm)
+                     const ProfileOptions& options, double samplesPerFwhm, const PeakListPoll& cancelled = {})
 {
     const double reach = ReachFor(options.tolerance);
     const std::vector<NominalGroup> nominal = groups.Calculate(composition);
@@ -118,6 +118,7 @@ IonCurve ChooseCurve(CNominalGroupCalculator& groups, std::span<const Compositio
     fine.maxPeaks = options.maxFinePeaks;
     fine.charge = charge;
     fine.electronMass = options.electronMass;
+    fine.cancelled = cancelled;
     try {
         const FineStructure structure = CalculateFineStructure(composition, fine);
         GaussianCurve curve = FinePeakLines(structure.peaks, options.resolution, reach);
@@ -177,6 +178,12 @@ IonProfile CalculateIonProfile(std::span<const CompositionEntry> composition, in
 
 ProfileSpectrum CalculateProfileSpectrum(std::span<const ProfileIon> ions, const ProfileOptions& options)
 {
+    return CalculateProfileSpectrum(ions, options, {});
+}
+
+ProfileSpectrum CalculateProfileSpectrum(std::span<const ProfileIon> ions, const ProfileOptions& options,
+                                         const HighResolutionPoll& poll)
+{
     CheckOptions(options);
     for (const ProfileIon& ion : ions) {
         if (!(ion.abundance >= 0.0) || !std::isfinite(ion.abundance))
@@ -185,9 +192,22 @@ ProfileSpectrum CalculateProfileSpectrum(std::span<const ProfileIon> ions, const
     const double samplesPerFwhm = SamplesPerFwhm(options);
     CNominalGroupCalculator groups(options.table);
     ProfileSpectrum spectrum;
-    for (const ProfileIon& ion : ions)
+    HighResolutionProgress progress{0, ions.size(), 0};
+    PeakListPoll cancelled;
+    if (poll) {
+        cancelled = [&](std::size_t peaks) {
+            progress.peaksListed = peaks;
+            return poll(progress);
+        };
+    }
+    for (const ProfileIon& ion : ions) {
+        progress.peaksListed = 0;
+        if (poll && poll(progress))
+            throw HighResolutionCancelled();
         spectrum.ions.push_back(
-            FinishIon(ChooseCurve(groups, ion.composition, ion.charge, options, samplesPerFwhm), options));
+            FinishIon(ChooseCurve(groups, ion.composition, ion.charge, options, samplesPerFwhm, cancelled), options));
+        ++progress.ionsDone;
+    }
     // The total: every ion's lines, heights times abundance, on one grid.
     std::vector<GaussianLine> lines;
     for (std::size_t i = 0; i < ions.size(); ++i) {

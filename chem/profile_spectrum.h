@@ -3,6 +3,7 @@
 #include "chem/centroids.h"
 #include "chem/fine_structure.h"
 #include "chem/gaussian_curve.h"
+#include "chem/high_resolution_progress.h"
 #include "chem/isotope_data.h"
 #include "chem/model.h"
 #include "chem/resolution_model.h"
@@ -86,5 +87,9 @@ IonProfile CalculateIonProfile(std::span<const CompositionEntry> composition, in
 // Every ion's profile and their sum (a charge ladder, the adducts of one
 // molecule); element distributions are shared between the ions.
 ProfileSpectrum CalculateProfileSpectrum(std::span<const ProfileIon> ions, const ProfileOptions& options);
+// The same, asking poll before each ion and within an ion's fine structure;
+// throws HighResolutionCancelled when it says stop.
+ProfileSpectrum CalculateProfileSpectrum(std::span<const ProfileIon> ions, const ProfileOptions& options,
+                                         const HighResolutionPoll& poll);
 
 } // namespace quorvel
