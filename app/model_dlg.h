@@ -128,6 +128,8 @@ public:
     const quorvel::ResolutionChoice& Resolution() const { return m_resolution; }
     // A profile run's curves, one per ion; empty in the other modes.
     const std::vector<quorvel::ProfileTrace>& ProfileTraces() const { return m_profileTraces; }
+    // The line naming a fine or profile run's mode and table on the spectrum; empty in the unit mode.
+    const std::string& HighResolutionCaptionShown() const { return m_highResCaption; }
     // What a spectrum drawing takes from the dialog, as it stands now.
     quorvel::SpectrumStyle SpectrumStyleNow() const;
 
@@ -301,6 +303,7 @@ private:
     std::unique_ptr<quorvel::MeasuredState> m_measured;
     quorvel::ResolutionChoice m_resolution;
     std::vector<quorvel::ProfileTrace> m_profileTraces;
+    std::string m_highResCaption; // names the mode, resolution and table of the rows shown; empty for unit
     QAction* m_pActionResolution = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/control_ids.h"
 #include "app/resolution_dlg.h"
+#include "output/high_resolution_caption.h"
 #include "output/high_resolution_rows.h"
 
 #include <QAction>
@@ -45,6 +46,7 @@ void CModelDlg::FollowResolutionMode()
 void CModelDlg::ShowHighResolution()
 {
     m_profileTraces.clear();
+    m_highResCaption.clear();
     const HighResolutionSettings& settings = m_resolution.settings;
     // The unit run has read the formula and said what it had to: a run that
     // gave no rows or was cancelled has nothing to refine.
@@ -55,6 +57,7 @@ void CModelDlg::ShowHighResolution()
         HighResolutionView view = ViewHighResolution(RunHighResolution(m_request, settings), settings.mode);
         m_calculator.ReplaceRows(std::move(view.rows));
         m_profileTraces = std::move(view.traces);
+        m_highResCaption = HighResolutionCaption(settings);
     } catch (const FinePeakLimitError& e) {
         m_calculator.ReplaceRows({});
         MessageBox(std::string(e.what()) + "\nThe profile mode (Resolution...) needs no list of peaks.",

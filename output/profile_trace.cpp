@@ -87,12 +87,13 @@ std::vector<QPoint> ColumnPoints(const std::vector<Point>& curve)
 
 } // namespace
 
-void DrawProfileTraces(CGdiCanvas& canvas, std::span<const ProfileTrace> traces, const CResultTable& rows,
-                       const SpectrumStyle& style, const TraceFrame& frame,
-                       const std::function<double(double mz)>& xOfMass)
+std::vector<QPolygon> DrawProfileTraces(CGdiCanvas& canvas, std::span<const ProfileTrace> traces,
+                                        const CResultTable& rows, const SpectrumStyle& style, const TraceFrame& frame,
+                                        const std::function<double(double mz)>& xOfMass)
 {
+    std::vector<QPolygon> drawn;
     if (traces.empty())
-        return;
+        return drawn;
     const CanvasPen before = canvas.Pen();
     for (const ProfileTrace& trace : traces) {
         const double scale = RowScale(rows, trace.label) * frame.scaleY;
@@ -112,8 +113,10 @@ void DrawProfileTraces(CGdiCanvas& canvas, std::span<const ProfileTrace> traces,
         canvas.MoveTo(line.front().x(), line.front().y());
         for (std::size_t k = 1; k < line.size(); ++k)
             canvas.LineTo(line[k].x(), line[k].y());
+        drawn.emplace_back(line.begin(), line.end());
     }
     canvas.SelectPen(before);
+    return drawn;
 }
 
 } // namespace quorvel
