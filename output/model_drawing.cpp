@@ -5,6 +5,7 @@
 #include "output/measured_drawing.h"
 #include "output/screen_dpi.h"
 #include "output/spectrum_peaks.h"
+#include "output/text_place.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,26 +82,11 @@ struct PageLayout {
     int PlotHeight() const { return Base() - 2 * labelHeight - 3 * titleLine; }
 };
 
-// A text at (x, y) as align places it, drawn unless its box leaves the page
-// or covers a box in placed (grown by pad pixels either side); a drawn box
-// joins placed.
+// PlaceTextIfFree inside the whole page.
 bool PlaceText(CGdiCanvas& canvas, const PageLayout& page, int x, int y, const std::string& text,
                std::vector<QRect>& placed, CGdiCanvas::TextAlign align = CGdiCanvas::kLeftTop, int pad = 0)
 {
-    const QSize extent = canvas.GetTextExtent(text);
-    const int left = align == CGdiCanvas::kCenterTop ? x - extent.width() / 2 : x;
-    const QRect box(left, y, std::max(extent.width(), 1), extent.height());
-    const bool inside = box.left() >= 0 && box.top() >= 0 && box.right() < page.width && box.bottom() < page.height;
-    const QRect grown = box.adjusted(-pad, 0, pad, 0);
-    if (!inside || std::any_of(placed.begin(), placed.end(), [&](const QRect& r) { return r.intersects(grown); })) {
-        return false;
-    }
-    const CGdiCanvas::TextAlign before = canvas.Align();
-    canvas.SetTextAlign(align);
-    canvas.TextOut(x, y, text);
-    canvas.SetTextAlign(before);
-    placed.push_back(box);
-    return true;
+    return PlaceTextIfFree(canvas, QRect(0, 0, page.width, page.height), x, y, text, placed, align, pad);
 }
 
 // Both axes, the intensity ticks every 5 % and their labels every 10 %,
