@@ -89,6 +89,21 @@ public:
         return false;
     }
 
+    // The first place inside within, line by line from its top down and left
+    // to right a few pixels at a time on each line, where box is free; taken.
+    // False when none is.
+    bool PlaceFirstFree(QRect& box, const SpectrumRect& within)
+    {
+        for (int top = within.top; top + box.height() <= bottom; top += std::max(box.height(), 1)) {
+            for (int left = within.left; left + box.width() <= within.right; left += kSlideStep) {
+                box.moveLeft(left);
+                if (TakeIfFree(box, top))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     const std::vector<QRect>& Taken() const { return taken; }
 
     // A box drawn by someone else (a tick label, a score) that later labels keep clear of.

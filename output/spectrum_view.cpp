@@ -24,7 +24,7 @@ constexpr int kTopRoom = 18;                      // 100 % stands this far below
 constexpr int kWholeRunEndRoom = 8;               // the whole run's steps end this far left of the frame's right edge
 constexpr int kMassLabelGap = 14;                 // a 100 % peak's mass label stands this far above its top
 constexpr int kMarkExtraWidth = 2;                // a marked peak is this much wider than the others
-constexpr int kCaptionInset = 4;                  // the caption keeps this far in from the axis and the frame
+constexpr int kCaptionInset = 4;                  // the caption keeps this far from the axis and labels beside it
 
 // b - a + 6 of two atoi results, kept inside int.
 int RangeCount(int first, int last)
@@ -143,11 +143,13 @@ ScreenAxis AxisFor(const ScreenFrame& frame, const CResultTable& rows, const Spe
 struct CaptionRoom {
     SpectrumRect area; // the labels' area
     int baseline = 0;
-    bool rightFree = true; // no rescaled note at the top right
+    bool rescaled = false; // the dialog's note stands at the top right
 };
 
-// The caption at the area's top left, else its top right, each moved down to
-// the first line clear of the layout's texts, peaks and curves and of scores.
+// The caption at the first place, from the area's top line down and from
+// its left to its right on each line, kCaptionInset clear of the layout's
+// texts, peaks and curves and of scores on the left and right. While the
+// rows are rescaled the top right quarter's first two lines are the note's.
 void DrawScreenCaption(CGdiCanvas& canvas, const std::string& caption, const CaptionRoom& room, int penWidth,
                        std::span<const ScoreLabel> scores, DrawingLayout& layout)
 {
@@ -159,18 +161,20 @@ void DrawScreenCaption(CGdiCanvas& canvas, const std::string& caption, const Cap
     for (const ScoreLabel& score : scores)
         places.Occupy(score.box);
     const QSize extent = canvas.GetTextExtent(caption);
-    QRect box(room.area.left + kCaptionInset, room.area.top + 1, std::max(extent.width(), 1), extent.height());
-    bool placed = places.Place(box);
-    if (!placed && room.rightFree) {
-        box.moveTo(room.area.right - kCaptionInset - box.width(), room.area.top + 1);
-        placed = places.Place(box);
+    if (room.rescaled) {
+        const int middle = (room.area.left + room.area.right) / 2;
+        places.Occupy(
+            QRect(QPoint(middle, room.area.top), QPoint(room.area.right, room.area.top + 2 * extent.height())));
     }
-    if (!placed)
+    // Searched with kCaptionInset of room either side, so it stands apart from the labels.
+    QRect box(room.area.left, room.area.top + 1, std::max(extent.width(), 1) + 2 * kCaptionInset, extent.height());
+    if (!places.PlaceFirstFree(box, {room.area.left, room.area.top + 1, room.area.right, room.area.bottom}))
         return;
+    const QRect text = box.adjusted(kCaptionInset, 0, -kCaptionInset, 0);
     canvas.SetTextAlign(CGdiCanvas::kLeftTop);
-    canvas.TextOut(box.left(), box.top(), caption);
-    layout.caption = box;
-    layout.labels.push_back(box);
+    canvas.TextOut(text.left(), text.top(), caption);
+    layout.caption = text;
+    layout.labels.push_back(text);
 }
 
 } // namespace
@@ -258,7 +262,7 @@ ScreenAxis PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& whole, const CR
         }
         if (!caption.empty()) {
             canvas.SetTextColor(ToQColor(style.fontColor));
-            DrawScreenCaption(canvas, caption, {labelArea, axis.baseline, !rows.IsRescaled()}, style.lineThickness,
+            DrawScreenCaption(canvas, caption, {labelArea, axis.baseline, rows.IsRescaled()}, style.lineThickness,
                               drawnScores, layout);
         }
         if (scores != nullptr)

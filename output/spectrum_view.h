@@ -36,10 +36,9 @@ namespace quorvel {
 // part), with each ion's score above its base peak; the scores drawn go to scores.
 // A profile run's traces are drawn under the peaks, inside the axes, and
 // labels keep off them. A fine or profile run's caption goes last, in the
-// label font, at the top left right of the intensity axis (else at the top
-// right, unless the rows are rescaled and the dialog's note stands there),
-// moved down line by line clear of every label, line and curve; left out
-// where no line is free.
+// label font, at the first place clear of every label, line and curve (and of
+// the dialog's note while rows are rescaled), from the top line down and from
+// the intensity axis rightwards; left out where none is free.
 ScreenAxis PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
                          const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {},
                          const MeasuredOverlay* overlay = nullptr, std::vector<ScoreLabel>* scores = nullptr,
