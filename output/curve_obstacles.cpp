@@ -36,8 +36,7 @@ bool SegmentMeetsRect(const QPointF& a, const QPointF& b, double left, double to
 
 } // namespace
 
-CurveObstacles::CurveObstacles(std::span<const QPolygon> curves, int penWidth)
-    : m_reach(1 + std::max(penWidth, 1) / 2), m_height(std::max(penWidth, 1) / 2)
+CurveObstacles::CurveObstacles(std::span<const QPolygon> curves, int penWidth) : m_reach(1 + std::max(penWidth, 1) / 2)
 {
     int low = std::numeric_limits<int>::max();
     int high = std::numeric_limits<int>::min();
@@ -73,8 +72,8 @@ bool CurveObstacles::Hits(const QRect& box) const
         return false;
     const double left = box.left() - m_reach;
     const double right = box.right() + m_reach;
-    const double top = box.top() - m_height;
-    const double bottom = box.bottom() + m_height;
+    const double top = box.top();
+    const double bottom = box.bottom();
     const int last = static_cast<int>(m_blocks.size()) - 1;
     const int from = std::max(BlockOf(left) - m_firstBlock, 0);
     const int to = std::min(BlockOf(right) - m_firstBlock, last);

@@ -10,9 +10,9 @@
 namespace quorvel {
 
 // The profile lines a spectrum drew, as places a label must not cover: every
-// segment with half its pen's width around it, and one more pixel left and
-// right, as peak lines are kept clear (a label may sit on the line just above
-// a curve's apex, as it sits above a peak's top).
+// segment with half its pen and one more pixel left and right, as peak lines
+// are kept clear, and no more above and below, as for peak tops: a label may
+// sit on the line just above a curve's apex, as it sits above a peak's top.
 class CurveObstacles {
 public:
     CurveObstacles() = default;
@@ -37,8 +37,7 @@ private:
     int BlockOf(double x) const;
 
     std::vector<Segment> m_segments;
-    double m_reach = 0.0;  // left and right
-    double m_height = 0.0; // above and below
+    double m_reach = 0.0; // left and right
     int m_firstBlock = 0;
     std::vector<std::vector<int>> m_blocks; // segment indices touching each block
 };

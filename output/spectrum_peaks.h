@@ -72,15 +72,17 @@ public:
 
     // Beside a profile curve that leaves no line free above or below: the box
     // moved right a few pixels at a time along its own line, then along each
-    // line above, to the first place clear of it. False without curves.
-    bool SlideRight(QRect& box)
+    // line above, to the first place clear of it, its left edge no further
+    // right than lastLeft (it stays by its peak). False without curves.
+    bool SlideRight(QRect& box, int lastLeft)
     {
         if (curves.Empty())
             return false;
         const int start = box.top();
         const int from = box.left();
+        const int end = std::min(lastLeft, area.right - box.width());
         for (int top = start; top >= area.top; top -= std::max(box.height(), 1)) {
-            for (int left = from; left + box.width() <= area.right; left += kSlideStep) {
+            for (int left = from; left <= end; left += kSlideStep) {
                 box.moveLeft(left);
                 if (TakeIfFree(box, top))
                     return true;
@@ -199,9 +201,11 @@ void DrawPeaks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumStyle
         // Centred at x as the canvas centres it.
         QRect massBox(peak.x - massExtent.width() / 2, peak.top - layout.massLabelGap, std::max(massExtent.width(), 1),
                       massExtent.height());
-        // Beside a curve's apex the label's own line may be taken: it moves right along it.
+        // Beside a curve's apex the label's own line may be taken: it moves
+        // right along it, at most to start where an adduct label would.
         const QRect massStart = massBox;
-        if (places.Place(massBox) || places.SlideRight(massBox = massStart)) {
+        const int massLastLeft = peak.x + penWidth + static_cast<int>(kAdductLabelOffset);
+        if (places.Place(massBox) || places.SlideRight(massBox = massStart, massLastLeft)) {
             canvas.SetTextAlign(CGdiCanvas::kCenterTop);
             canvas.TextOut(massBox.left() + massExtent.width() / 2, massBox.top(), mass);
         }
@@ -221,7 +225,10 @@ void DrawPeaks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumStyle
         QRect leftBox = adductBox;
         leftBox.moveRight(bandRight - penWidth - static_cast<int>(kAdductLabelOffset));
         const QRect rightBox = adductBox;
-        if (places.Place(adductBox) || places.Place(adductBox = leftBox) || places.SlideRight(adductBox = rightBox)) {
+        // Beside a broad curve it may move right by up to half its width.
+        const int adductLastLeft = besideLine + extent.width() / 2;
+        if (places.Place(adductBox) || places.Place(adductBox = leftBox) ||
+            places.SlideRight(adductBox = rightBox, adductLastLeft)) {
             canvas.TextOut(adductBox.left(), adductBox.top(), adduct);
         }
     }

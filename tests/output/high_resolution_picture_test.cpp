@@ -1,3 +1,4 @@
+#include "chem/number_text.h"
 #include "output/drawing_layout.h"
 #include "output/high_resolution_caption.h"
 #include "output/model_drawing.h"
@@ -54,13 +55,15 @@ struct Drawn {
 };
 
 Drawn DrawPage(const CResultTable& rows, std::span<const ProfileTrace> traces, const std::string& caption,
-               const std::string& formula = "X", bool rescaled = false)
+               const std::string& formula = "X", bool rescaled = false, int pen = 1)
 {
     QImage image(kPage, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     RecordingCanvas canvas(painter);
-    const ModelDrawing model{&rows, formula, formula, SpectrumStyle(), 0, rescaled, nullptr, traces, caption};
+    SpectrumStyle style;
+    style.lineThickness = pen;
+    const ModelDrawing model{&rows, formula, formula, style, 0, rescaled, nullptr, traces, caption};
     SpectrumScales scales;
     Drawn drawn;
     DrawModel(canvas, kPage, 96, model, scales, &drawn.layout);
@@ -195,6 +198,8 @@ private slots:
     void captionNamesModeAndTable();
     void pageLabelsKeepOffTheCurve();
     void screenLabelsKeepOffTheCurve();
+    void massLabelsStayByTheirPeaks_data();
+    void massLabelsStayByTheirPeaks();
     void pageCaptionStandsApart_data();
     void pageCaptionStandsApart();
     void screenCaptionStandsApart_data();
@@ -250,6 +255,60 @@ void HighResolutionPictureTest::screenLabelsKeepOffTheCurve()
 {
     const CResultTable rows = BroadIonRows();
     CheckLabelsOffTheCurve(DrawScreen(rows, {}, ""), DrawScreen(rows, BroadIonTrace(), ""));
+}
+
+void HighResolutionPictureTest::massLabelsStayByTheirPeaks_data()
+{
+    QTest::addColumn<int>("pen");
+    QTest::addColumn<bool>("crowded");
+    QTest::newRow("pen 1") << 1 << false;
+    QTest::newRow("pen 2") << 2 << false;
+    QTest::newRow("pen 3") << 3 << false;
+    QTest::newRow("pen 2, crowded") << 2 << true;
+}
+
+void HighResolutionPictureTest::massLabelsStayByTheirPeaks()
+{
+    QFETCH(int, pen);
+    QFETCH(bool, crowded);
+    // Crowded: eight narrow ions 0.2 apart, far closer than their labels are
+    // wide; a label that finds no place by its peak is left out, not carried off.
+    CResultTable rows = BroadIonRows();
+    std::vector<ProfileTrace> traces = BroadIonTrace();
+    if (crowded) {
+        rows = CResultTable();
+        traces.clear();
+        for (int k = 0; k < 8; ++k) {
+            const double mz = 500.0 + 0.2 * k;
+            const std::string label = "X" + std::to_string(k) + "+H";
+            const int row = rows.InsertItem(rows.GetItemCount(), label);
+            rows.SetItemText(row, 1, FormatFixed(mz, 6));
+            rows.SetItemText(row, 2, "100.000000");
+            rows.SetItemText(row, 3, "*");
+            traces.push_back(Gaussian(label, mz, 0.005));
+        }
+    }
+    const Drawn drawn = DrawPage(rows, traces, "", "X", false, pen);
+    int shown = 0;
+    for (int r = 0; r < rows.GetItemCount(); ++r) {
+        const std::string mass = FormatFixed(rows.Mz(r), 4, 4);
+        const QRect box = TextBox(drawn.texts, mass);
+        if (box.isEmpty())
+            continue;
+        ++shown;
+        QVERIFY2(!CurveCrosses(drawn.layout.curves, box), mass.c_str());
+        // The peak's line: its band is pen wide, from x - pen / 2.
+        const QRect band = drawn.layout.peaks[static_cast<std::size_t>(r)];
+        const int x = band.left() + pen / 2;
+        const int centre = box.left() + box.width() / 2;
+        if (crowded) // from centred over the peak to starting just right of it
+            QVERIFY2(box.left() >= x - box.width() / 2 - 1 && box.left() <= x + pen + 2, mass.c_str());
+        else // the apex only touches the line under the label: centred
+            QVERIFY2(std::abs(centre - x) <= 1, mass.c_str());
+    }
+    QVERIFY(shown >= 1);
+    if (crowded)
+        QVERIFY(shown < rows.GetItemCount());
 }
 
 void HighResolutionPictureTest::pageCaptionStandsApart_data()
