@@ -130,6 +130,8 @@ public:
     const std::vector<quorvel::ProfileTrace>& ProfileTraces() const { return m_profileTraces; }
     // What the spectrum says when a fine or profile step left no rows (cancelled, over the table's limit); else empty.
     const QString& HighResolutionNoteText() const { return m_highResolutionNote; }
+    // The line naming a fine or profile run's mode and table on the spectrum; empty in the unit mode.
+    const std::string& HighResolutionCaptionShown() const { return m_highResCaption; }
     // What a spectrum drawing takes from the dialog, as it stands now.
     quorvel::SpectrumStyle SpectrumStyleNow() const;
 
@@ -304,6 +306,7 @@ private:
     quorvel::ResolutionChoice m_resolution;
     std::vector<quorvel::ProfileTrace> m_profileTraces;
     QString m_highResolutionNote;
+    std::string m_highResCaption; // names the mode, resolution and table of the rows shown; empty for unit
     QAction* m_pActionResolution = nullptr;
 };
 

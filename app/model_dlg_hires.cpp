@@ -4,6 +4,7 @@
 #include "app/high_resolution_task.h"
 #include "app/resolution_dlg.h"
 #include "app/run_progress.h"
+#include "output/high_resolution_caption.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,6 +48,7 @@ void CModelDlg::ShowHighResolution()
 {
     m_profileTraces.clear();
     m_highResolutionNote.clear();
+    m_highResCaption.clear();
     const HighResolutionSettings& settings = m_resolution.settings;
     if (settings.mode == PatternMode::kUnit)
         return;
@@ -67,6 +69,8 @@ void CModelDlg::ShowHighResolution()
     m_calculator.ReplaceRows(std::move(step.view.rows));
     m_profileTraces = std::move(step.view.traces);
     m_highResolutionNote = HighResolutionNote(settings.mode, step.outcome);
+    if (step.outcome == HighResolutionStep::Outcome::kShown)
+        m_highResCaption = HighResolutionCaption(settings);
     if (!step.message.empty())
         MessageBox(step.message, "High Resolution Error");
 }

@@ -70,7 +70,7 @@ void CModelDlg::OnPaint(QPainter& painter)
         QRect(QPoint(m_rcSpectrum.left, m_rcSpectrum.top), QPoint(m_rcSpectrum.right - 1, m_rcSpectrum.bottom - 1)));
     screenAxis = quorvel::PaintSpectrum(painter, m_rcSpectrum, Rows(), quorvel::ScreenBounded(SpectrumStyleNow()),
                                         spectrumScales, SpectrumFocusNow(), MeasuredOverlayNow(), &m_measured->scores,
-                                        nullptr, m_profileTraces);
+                                        nullptr, m_profileTraces, m_highResCaption);
     if (Rows().IsRescaled()) {
         painter.setFont(font());
         PaintRescaledNote(painter, m_rcSpectrum, palette());
@@ -124,7 +124,8 @@ std::optional<CModelDlg::SpectrumPicture> CModelDlg::PictureNow() const
         return std::nullopt;
     const quorvel::ModelDrawing drawing{
         &Rows(),           Model().m_strTypedFormula, ShownFormula(),       SpectrumStyleNow(),
-        m_rcSpectrum.left, Rows().IsRescaled(),       MeasuredOverlayNow(), m_profileTraces};
+        m_rcSpectrum.left, Rows().IsRescaled(),       MeasuredOverlayNow(), m_profileTraces,
+        m_highResCaption};
     // The picture's scales are its own: the wheel keeps working on the screen's.
     quorvel::SpectrumScales pictureScales;
     const int dpiY = qRound(shown->logicalDotsPerInchY());
@@ -146,7 +147,8 @@ void CModelDlg::OnPrintModel()
     QPrinter printer(QPrinter::HighResolution);
     const quorvel::ModelDrawing drawing{
         &Rows(),           Model().m_strTypedFormula, ShownFormula(),       SpectrumStyleNow(),
-        m_rcSpectrum.left, Rows().IsRescaled(),       MeasuredOverlayNow(), m_profileTraces};
+        m_rcSpectrum.left, Rows().IsRescaled(),       MeasuredOverlayNow(), m_profileTraces,
+        m_highResCaption};
     quorvel::SpectrumScales pageScales; // the page's own; the wheel keeps the screen's
     quorvel::PrintModel(printer, this, drawing, pageScales, [&runner](QPrinter& p, QWidget* owner) {
         return quorvel::RunModelPrintDialog(p, owner, runner);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLine>
+#include <QPolygon>
 #include <QRect>
 
 #include <vector>
@@ -17,6 +18,9 @@ struct DrawingLayout {
     std::vector<QRect> tickLabels; // intensity and m/z tick labels, "m/z"
     std::vector<QRect> labels;     // peak labels (mass, adduct) and notes
     std::vector<QRect> peaks;      // each peak line's painted band, baseline to top
+    std::vector<QPolygon> curves;  // each profile line's points as drawn
+    std::vector<QRect> titles;     // the page's title lines and notes above the plot
+    QRect caption;                 // the fine or profile caption; empty when none was drawn
 };
 
 } // namespace quorvel

@@ -5,6 +5,7 @@
 #include "output/measured_drawing.h"
 #include "output/screen_dpi.h"
 #include "output/spectrum_peaks.h"
+#include "output/text_place.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,26 +82,11 @@ struct PageLayout {
     int PlotHeight() const { return Base() - 2 * labelHeight - 3 * titleLine; }
 };
 
-// A text at (x, y) as align places it, drawn unless its box leaves the page
-// or covers a box in placed (grown by pad pixels either side); a drawn box
-// joins placed.
+// PlaceTextIfFree inside the whole page.
 bool PlaceText(CGdiCanvas& canvas, const PageLayout& page, int x, int y, const std::string& text,
                std::vector<QRect>& placed, CGdiCanvas::TextAlign align = CGdiCanvas::kLeftTop, int pad = 0)
 {
-    const QSize extent = canvas.GetTextExtent(text);
-    const int left = align == CGdiCanvas::kCenterTop ? x - extent.width() / 2 : x;
-    const QRect box(left, y, std::max(extent.width(), 1), extent.height());
-    const bool inside = box.left() >= 0 && box.top() >= 0 && box.right() < page.width && box.bottom() < page.height;
-    const QRect grown = box.adjusted(-pad, 0, pad, 0);
-    if (!inside || std::any_of(placed.begin(), placed.end(), [&](const QRect& r) { return r.intersects(grown); })) {
-        return false;
-    }
-    const CGdiCanvas::TextAlign before = canvas.Align();
-    canvas.SetTextAlign(align);
-    canvas.TextOut(x, y, text);
-    canvas.SetTextAlign(before);
-    placed.push_back(box);
-    return true;
+    return PlaceTextIfFree(canvas, QRect(0, 0, page.width, page.height), x, y, text, placed, align, pad);
 }
 
 // Both axes, the intensity ticks every 5 % and their labels every 10 %,
@@ -162,6 +148,23 @@ void DrawRescaledNote(CGdiCanvas& canvas, const PageLayout& page, DrawingLayout&
     std::vector<QRect> placed;
     if (PlaceText(canvas, page, x, 0, note, placed)) {
         layout.labels.push_back(placed.front());
+    }
+}
+
+// The caption right-aligned a margin from the right edge, half a margin
+// clear of the title texts and notes, on the first free of the formula's
+// line, the title's and the top line.
+void DrawCaption(CGdiCanvas& canvas, const PageLayout& page, const std::string& caption, DrawingLayout& layout)
+{
+    const int x = std::max(page.width - page.margin - canvas.GetTextExtent(caption).width(), 0);
+    for (const int line : {2, 1, 0}) {
+        std::vector<QRect> placed = layout.titles;
+        placed.insert(placed.end(), layout.labels.begin(), layout.labels.end());
+        if (PlaceText(canvas, page, x, line * page.titleLine, caption, placed, CGdiCanvas::kLeftTop, page.margin / 2)) {
+            layout.caption = placed.back();
+            layout.labels.push_back(layout.caption);
+            return;
+        }
     }
 }
 
@@ -239,11 +242,17 @@ void DrawModel(CGdiCanvas& canvas, QSize size, int dpiY, const ModelDrawing& mod
         std::clamp<long long>(range, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     const std::int64_t x0 = static_cast<std::int64_t>(span.first) - 1;
 
-    canvas.TextOut(2 * page.margin, page.titleLine, "Quorvel Isotope Model for : " + model.typedFormula);
-    canvas.TextOut(3 * page.margin, 2 * page.titleLine, "Formula : " + model.formula);
+    const std::string title = "Quorvel Isotope Model for : " + model.typedFormula;
+    const std::string formulaLine = "Formula : " + model.formula;
+    canvas.TextOut(2 * page.margin, page.titleLine, title);
+    canvas.TextOut(3 * page.margin, 2 * page.titleLine, formulaLine);
+    layout.titles = {QRect(QPoint(2 * page.margin, page.titleLine), canvas.GetTextExtent(title)),
+                     QRect(QPoint(3 * page.margin, 2 * page.titleLine), canvas.GetTextExtent(formulaLine))};
     if (model.rescaled) {
         DrawRescaledNote(canvas, page, layout);
     }
+    if (!model.caption.empty())
+        DrawCaption(canvas, page, model.caption, layout);
 
     canvas.SelectFont(CreatePrintFont(style.logFont, dpiY));
     canvas.SetTextColor(ToQColor(style.fontColor));
@@ -278,12 +287,12 @@ void DrawModel(CGdiCanvas& canvas, QSize size, int dpiY, const ModelDrawing& mod
     if (haveRange) {
         const int y0 = page.OriginY();
         const SpectrumRect labelArea{page.OriginX() + 1, 3 * page.titleLine, page.AxisEnd(), y0};
-        const PeakLayout peaks{y0, page.labelHeight, true, labelArea, &layout};
         const TraceFrame frame{static_cast<double>(page.OriginX()), static_cast<double>(page.AxisEnd()),
                                static_cast<double>(3 * page.titleLine), static_cast<double>(y0), ys};
-        DrawProfileTraces(canvas, model.traces, rows, style, frame, [&](double m) {
+        layout.curves = DrawProfileTraces(canvas, model.traces, rows, style, frame, [&](double m) {
             return static_cast<double>(static_cast<float>((m - static_cast<double>(x0) + 1) * xs + left));
         });
+        const PeakLayout peaks{y0, page.labelHeight, true, labelArea, &layout, layout.curves};
         const auto place = [&](double m, double intensity) {
             return PeakPlace<float>{static_cast<float>((m - static_cast<double>(x0) + 1) * xs + left),
                                     static_cast<float>(y0 - intensity * ys)};

@@ -26,6 +26,7 @@ struct ModelDrawing {
     bool rescaled = false;                     // the wheel has rescaled an intensity: the page says so
     const MeasuredOverlay* measured = nullptr; // drawn with the peaks when given
     std::span<const ProfileTrace> traces = {}; // a profile run's curves, drawn under the peaks
+    std::string caption = {};                  // a fine or profile run's mode and table; empty for unit
 };
 
 // The font the picture starts with, where a device has a default font of its
@@ -49,7 +50,10 @@ QFont CreatePrintFont(const LogFont& logFont, int dpiY);
 // above its base peak, or mirrored: the axes and peaks keep to the page's
 // upper three fifths and the measured sticks hang below the m/z labels (on a
 // page too low for that, behind the peaks).
-// Profile traces are lines between the axes, under the peaks.
+// Profile traces are lines between the axes, under the peaks; labels keep
+// off them as off the peak lines. A caption is drawn in the title font at
+// the right of the formula's line (else the title's, else the top line),
+// clear of the titles and the rescaled note; left out where none is free.
 void DrawModel(QPainter& painter, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales,
                DrawingLayout* record = nullptr);
 void DrawModel(CGdiCanvas& canvas, QSize page, int dpiY, const ModelDrawing& model, SpectrumScales& scales,

@@ -11,6 +11,11 @@ struct Point {
     double y;
 };
 
+// A y this close above a whole pixel is drawn on that pixel: the page
+// computes peak tops in float, and a curve's apex a rounding error higher
+// would stand a pixel above its own centroid's top, in the mass label's line.
+constexpr double kPixelSlack = 1e-3;
+
 // The tallest of the label's rows as it stands now, over 100; 1 without rows.
 double RowScale(const CResultTable& rows, const std::string& label)
 {
@@ -77,7 +82,7 @@ std::vector<QPoint> ColumnPoints(const std::vector<Point>& curve)
         keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
         for (const std::size_t k : keep) {
             int y = 0;
-            ToPixel(curve[k].y, y);
+            ToPixel(curve[k].y + kPixelSlack, y);
             out.emplace_back(column, y);
         }
         i = end;
@@ -87,12 +92,13 @@ std::vector<QPoint> ColumnPoints(const std::vector<Point>& curve)
 
 } // namespace
 
-void DrawProfileTraces(CGdiCanvas& canvas, std::span<const ProfileTrace> traces, const CResultTable& rows,
-                       const SpectrumStyle& style, const TraceFrame& frame,
-                       const std::function<double(double mz)>& xOfMass)
+std::vector<QPolygon> DrawProfileTraces(CGdiCanvas& canvas, std::span<const ProfileTrace> traces,
+                                        const CResultTable& rows, const SpectrumStyle& style, const TraceFrame& frame,
+                                        const std::function<double(double mz)>& xOfMass)
 {
+    std::vector<QPolygon> drawn;
     if (traces.empty())
-        return;
+        return drawn;
     const CanvasPen before = canvas.Pen();
     for (const ProfileTrace& trace : traces) {
         const double scale = RowScale(rows, trace.label) * frame.scaleY;
@@ -112,8 +118,10 @@ void DrawProfileTraces(CGdiCanvas& canvas, std::span<const ProfileTrace> traces,
         canvas.MoveTo(line.front().x(), line.front().y());
         for (std::size_t k = 1; k < line.size(); ++k)
             canvas.LineTo(line[k].x(), line[k].y());
+        drawn.emplace_back(line.begin(), line.end());
     }
     canvas.SelectPen(before);
+    return drawn;
 }
 
 } // namespace quorvel

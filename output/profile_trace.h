@@ -5,6 +5,8 @@
 #include "output/gdi_canvas.h"
 #include "output/spectrum_style.h"
 
+#include <QPolygon>
+
 #include <functional>
 #include <span>
 #include <string>
@@ -34,8 +36,9 @@ struct TraceFrame {
 // rows now stands (100 as calculated; 50 after rescaling halves the ion).
 // Samples that fall on one pixel column are drawn as that column's first,
 // lowest, highest and last, so a long curve costs a few lines per column.
-void DrawProfileTraces(CGdiCanvas& canvas, std::span<const ProfileTrace> traces, const CResultTable& rows,
-                       const SpectrumStyle& style, const TraceFrame& frame,
-                       const std::function<double(double mz)>& xOfMass);
+// Gives each drawn line's points, in device pixels, for labels to keep off.
+std::vector<QPolygon> DrawProfileTraces(CGdiCanvas& canvas, std::span<const ProfileTrace> traces,
+                                        const CResultTable& rows, const SpectrumStyle& style, const TraceFrame& frame,
+                                        const std::function<double(double mz)>& xOfMass);
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "output/screen_frame.h"
 
 #include "chem/number_text.h"
+#include "output/text_place.h"
 #include "output/tick_step.h"
 
 #include <algorithm>
@@ -42,19 +43,7 @@ void DrawMassTick(CGdiCanvas& canvas, const ScreenFrame& frame, double x, const 
 bool PlaceTickLabel(CGdiCanvas& canvas, const ScreenFrame& frame, int x, int y, const std::string& text,
                     CGdiCanvas::TextAlign align, std::vector<QRect>& placed)
 {
-    const QSize extent = canvas.GetTextExtent(text);
-    const int left = align == CGdiCanvas::kCenterTop ? x - extent.width() / 2 : x;
-    const QRect box(left, y, std::max(extent.width(), 1), extent.height());
-    if (!frame.Area().contains(box) ||
-        std::any_of(placed.begin(), placed.end(), [&box](const QRect& other) { return other.intersects(box); })) {
-        return false;
-    }
-    const CGdiCanvas::TextAlign before = canvas.Align();
-    canvas.SetTextAlign(align);
-    canvas.TextOut(x, y, text);
-    canvas.SetTextAlign(before);
-    placed.push_back(box);
-    return true;
+    return PlaceTextIfFree(canvas, frame.Area(), x, y, text, placed, align);
 }
 
 void DrawWholeRunTicks(CGdiCanvas& canvas, const ScreenFrame& frame, const ScreenAxis& axis, int count,

@@ -2,6 +2,7 @@
 
 #include "chem/number_text.h"
 #include "chem/result_table.h"
+#include "output/curve_obstacles.h"
 #include "output/drawing_layout.h"
 #include "output/gdi_canvas.h"
 #include "output/spectrum_style.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,21 +26,22 @@ template <typename Coord> struct PeakPlace {
 
 // What differs between the screen and the page around the peaks.
 struct PeakLayout {
-    int baseline = 0;                // y of the mass axis, where every peak starts
-    int massLabelGap = 0;            // the mass label's top lies this far above the peak's top
-    bool stopAtEmptyMass = false;    // the page ends its peaks at the first row without a mass
-    SpectrumRect labelArea;          // labels stay inside it, and above the baseline
-    DrawingLayout* record = nullptr; // receives the peak bands and the labels placed
+    int baseline = 0;                      // y of the mass axis, where every peak starts
+    int massLabelGap = 0;                  // the mass label's top lies this far above the peak's top
+    bool stopAtEmptyMass = false;          // the page ends its peaks at the first row without a mass
+    SpectrumRect labelArea;                // labels stay inside it, and above the baseline
+    DrawingLayout* record = nullptr;       // receives the peak bands and the labels placed
+    std::span<const QPolygon> curves = {}; // profile lines drawn before the peaks: labels keep off them
 };
 
 // Where labels already stand, so that a new one neither covers them nor a
-// peak line nor leaves the drawing.
+// peak line nor a profile line nor leaves the drawing.
 class LabelPlaces {
 public:
     // Peak bands are kept clear by one more pixel each side, room for a
     // marked peak drawn wider.
-    LabelPlaces(const SpectrumRect& area, int bottom, std::vector<QRect> peakBands)
-        : area(area), bottom(bottom), peaks(std::move(peakBands))
+    LabelPlaces(const SpectrumRect& area, int bottom, std::vector<QRect> peakBands, CurveObstacles curveLines = {})
+        : area(area), bottom(bottom), peaks(std::move(peakBands)), curves(std::move(curveLines))
     {
         for (QRect& band : peaks) {
             band.adjust(-1, 0, 1, 0);
@@ -67,9 +70,50 @@ public:
         return false;
     }
 
+    // Beside a profile curve that leaves no line free above or below: the box
+    // moved right a few pixels at a time along its own line, then along each
+    // line above, to the first place clear of it, its left edge no further
+    // right than lastLeft (it stays by its peak). False without curves.
+    bool SlideRight(QRect& box, int lastLeft)
+    {
+        if (curves.Empty())
+            return false;
+        const int start = box.top();
+        const int from = box.left();
+        const int end = std::min(lastLeft, area.right - box.width());
+        for (int top = start; top >= area.top; top -= std::max(box.height(), 1)) {
+            for (int left = from; left <= end; left += kSlideStep) {
+                box.moveLeft(left);
+                if (TakeIfFree(box, top))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The first place inside within, line by line from its top down and left
+    // to right a few pixels at a time on each line, where box is free; taken.
+    // False when none is.
+    bool PlaceFirstFree(QRect& box, const SpectrumRect& within)
+    {
+        for (int top = within.top; top + box.height() <= bottom; top += std::max(box.height(), 1)) {
+            for (int left = within.left; left + box.width() <= within.right; left += kSlideStep) {
+                box.moveLeft(left);
+                if (TakeIfFree(box, top))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     const std::vector<QRect>& Taken() const { return taken; }
 
+    // A box drawn by someone else (a tick label, a score) that later labels keep clear of.
+    void Occupy(const QRect& box) { taken.push_back(box); }
+
 private:
+    static constexpr int kSlideStep = 4;
+
     bool TakeIfFree(QRect& box, int top)
     {
         box.moveTop(top);
@@ -77,7 +121,8 @@ private:
             return false;
         }
         const auto hits = [&box](const QRect& other) { return other.intersects(box); };
-        if (std::any_of(taken.begin(), taken.end(), hits) || std::any_of(peaks.begin(), peaks.end(), hits)) {
+        if (std::any_of(taken.begin(), taken.end(), hits) || std::any_of(peaks.begin(), peaks.end(), hits) ||
+            curves.Hits(box)) {
             return false;
         }
         taken.push_back(box);
@@ -87,6 +132,7 @@ private:
     SpectrumRect area;
     int bottom;
     std::vector<QRect> peaks;
+    CurveObstacles curves;
     std::vector<QRect> taken;
 };
 
@@ -110,7 +156,8 @@ inline QRect PeakBand(int x, int top, int baseline, int penWidth)
 
 // One line per row in its class's pen; then the mass labels of every 100 %
 // peak in row order, then their adduct labels (right of the peak, else left
-// of it), each placed by LabelPlaces clear of every line and of the labels
+// of it); beside a profile curve either may also slide right, each placed by
+// LabelPlaces clear of every line (layout.curves included) and of the labels
 // before it, in the class's label colour in a shade that reads on the
 // background. Labels are kept inside layout.labelArea and
 // above the baseline. place(m, intensity) gives a row's position; Coord is
@@ -140,7 +187,7 @@ void DrawPeaks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumStyle
         drawn.push_back(peak);
         bands.push_back(PeakBand(peak.x, peak.top, layout.baseline, style.lineThickness));
     }
-    LabelPlaces places(layout.labelArea, layout.baseline, bands);
+    LabelPlaces places(layout.labelArea, layout.baseline, bands, CurveObstacles(layout.curves, style.lineThickness));
     const int penWidth = std::max(style.lineThickness, 1);
     // Every mass label first, then the adduct labels: a long adduct label
     // never takes the line a base peak's mass needs.
@@ -154,7 +201,11 @@ void DrawPeaks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumStyle
         // Centred at x as the canvas centres it.
         QRect massBox(peak.x - massExtent.width() / 2, peak.top - layout.massLabelGap, std::max(massExtent.width(), 1),
                       massExtent.height());
-        if (places.Place(massBox)) {
+        // Beside a curve's apex the label's own line may be taken: it moves
+        // right along it, at most to start where an adduct label would.
+        const QRect massStart = massBox;
+        const int massLastLeft = peak.x + penWidth + static_cast<int>(kAdductLabelOffset);
+        if (places.Place(massBox) || places.SlideRight(massBox = massStart, massLastLeft)) {
             canvas.SetTextAlign(CGdiCanvas::kCenterTop);
             canvas.TextOut(massBox.left() + massExtent.width() / 2, massBox.top(), mass);
         }
@@ -173,7 +224,11 @@ void DrawPeaks(CGdiCanvas& canvas, const CResultTable& rows, const SpectrumStyle
         // Where the right side has no free line (the last peak of a drawing), the left side may.
         QRect leftBox = adductBox;
         leftBox.moveRight(bandRight - penWidth - static_cast<int>(kAdductLabelOffset));
-        if (places.Place(adductBox) || places.Place(adductBox = leftBox)) {
+        const QRect rightBox = adductBox;
+        // Beside a broad curve it may move right by up to half its width.
+        const int adductLastLeft = besideLine + extent.width() / 2;
+        if (places.Place(adductBox) || places.Place(adductBox = leftBox) ||
+            places.SlideRight(adductBox = rightBox, adductLastLeft)) {
             canvas.TextOut(adductBox.left(), adductBox.top(), adduct);
         }
     }

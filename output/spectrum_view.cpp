@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -22,6 +24,7 @@ constexpr int kTopRoom = 18;                      // 100 % stands this far below
 constexpr int kWholeRunEndRoom = 8;               // the whole run's steps end this far left of the frame's right edge
 constexpr int kMassLabelGap = 14;                 // a 100 % peak's mass label stands this far above its top
 constexpr int kMarkExtraWidth = 2;                // a marked peak is this much wider than the others
+constexpr int kCaptionInset = 4;                  // the caption keeps this far from the axis and labels beside it
 
 // b - a + 6 of two atoi results, kept inside int.
 int RangeCount(int first, int last)
@@ -136,21 +139,59 @@ ScreenAxis AxisFor(const ScreenFrame& frame, const CResultTable& rows, const Spe
     return axis;
 }
 
+// Where the screen caption may go and what it keeps clear of.
+struct CaptionRoom {
+    SpectrumRect area; // the labels' area
+    int baseline = 0;
+    bool rescaled = false; // the dialog's note stands at the top right
+};
+
+// The caption at the first place, from the area's top line down and from
+// its left to its right on each line, kCaptionInset clear of the layout's
+// texts, peaks and curves and of scores on the left and right. While the
+// rows are rescaled the top right quarter's first two lines are the note's.
+void DrawScreenCaption(CGdiCanvas& canvas, const std::string& caption, const CaptionRoom& room, int penWidth,
+                       std::span<const ScoreLabel> scores, DrawingLayout& layout)
+{
+    LabelPlaces places(room.area, room.baseline, layout.peaks, CurveObstacles(layout.curves, penWidth));
+    for (const std::vector<QRect>* boxes : {&layout.labels, &layout.tickLabels}) {
+        for (const QRect& box : *boxes)
+            places.Occupy(box);
+    }
+    for (const ScoreLabel& score : scores)
+        places.Occupy(score.box);
+    const QSize extent = canvas.GetTextExtent(caption);
+    if (room.rescaled) {
+        const int middle = (room.area.left + room.area.right) / 2;
+        places.Occupy(
+            QRect(QPoint(middle, room.area.top), QPoint(room.area.right, room.area.top + 2 * extent.height())));
+    }
+    // Searched with kCaptionInset of room either side, so it stands apart from the labels.
+    QRect box(room.area.left, room.area.top + 1, std::max(extent.width(), 1) + 2 * kCaptionInset, extent.height());
+    if (!places.PlaceFirstFree(box, {room.area.left, room.area.top + 1, room.area.right, room.area.bottom}))
+        return;
+    const QRect text = box.adjusted(kCaptionInset, 0, -kCaptionInset, 0);
+    canvas.SetTextAlign(CGdiCanvas::kLeftTop);
+    canvas.TextOut(text.left(), text.top(), caption);
+    layout.caption = text;
+    layout.labels.push_back(text);
+}
+
 } // namespace
 
 ScreenAxis PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
                          const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus,
                          const MeasuredOverlay* overlay, std::vector<ScoreLabel>* scores, DrawingLayout* record,
-                         std::span<const ProfileTrace> traces)
+                         std::span<const ProfileTrace> traces, const std::string& caption)
 {
     CGdiCanvas canvas(painter);
-    return PaintSpectrum(canvas, rcSpectrum, rows, style, scales, focus, overlay, scores, record, traces);
+    return PaintSpectrum(canvas, rcSpectrum, rows, style, scales, focus, overlay, scores, record, traces, caption);
 }
 
 ScreenAxis PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& whole, const CResultTable& rows,
                          const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus,
                          const MeasuredOverlay* overlay, std::vector<ScoreLabel>* scores, DrawingLayout* record,
-                         std::span<const ProfileTrace> traces)
+                         std::span<const ProfileTrace> traces, const std::string& caption)
 {
     const bool mirrored = overlay != nullptr && overlay->mirrored;
     const SpectrumRect rc = mirrored ? MirrorUpperPart(whole) : whole;
@@ -183,10 +224,10 @@ ScreenAxis PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& whole, const CR
     }
 
     canvas.SelectPen(MakePen(style.penColors[kIon0], style.lineThickness));
+    std::vector<ScoreLabel> drawnScores;
     if (axis.scaleX > 0.0) {
         // Labels keep right of the intensity axis and its labels.
         const SpectrumRect labelArea{axis.originX + 1, rc.top, rc.right, rc.bottom};
-        const PeakLayout peaks{axis.baseline, kMassLabelGap, false, labelArea, &layout};
         const auto place = [&](double m, double intensity) {
             const double x = static_cast<double>(axis.originX) + (m - axis.start) * axis.scaleX;
             // A zoom leaves out what lies off its axis.
@@ -208,19 +249,24 @@ ScreenAxis PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& whole, const CR
             DrawMeasuredSticks(canvas, *overlay, rows, geometry, xOf);
         const TraceFrame traceFrame{static_cast<double>(axis.originX), static_cast<double>(axis.endX),
                                     static_cast<double>(rc.top), static_cast<double>(axis.baseline), axis.scaleY};
-        DrawProfileTraces(canvas, traces, rows, style, traceFrame,
-                          [&axis](double m) { return axis.originX + (m - axis.start) * axis.scaleX; });
+        layout.curves = DrawProfileTraces(canvas, traces, rows, style, traceFrame,
+                                          [&axis](double m) { return axis.originX + (m - axis.start) * axis.scaleX; });
+        const PeakLayout peaks{axis.baseline, kMassLabelGap, false, labelArea, &layout, layout.curves};
         DrawPeaks<double>(canvas, rows, style, peaks, place);
         DrawMarks(canvas, rows, focus, std::max(style.lineThickness, 1) + kMarkExtraWidth, axis.baseline, place);
         if (overlay != nullptr) {
             std::vector<QRect> taken = layout.labels;
             taken.insert(taken.end(), layout.peaks.begin(), layout.peaks.end());
             taken.insert(taken.end(), layout.tickLabels.begin(), layout.tickLabels.end());
-            std::vector<ScoreLabel> drawn =
-                DrawIonScores(canvas, *overlay, rows, style, geometry, xOf, labelArea, taken);
-            if (scores != nullptr)
-                *scores = std::move(drawn);
+            drawnScores = DrawIonScores(canvas, *overlay, rows, style, geometry, xOf, labelArea, taken);
         }
+        if (!caption.empty()) {
+            canvas.SetTextColor(ToQColor(style.fontColor));
+            DrawScreenCaption(canvas, caption, {labelArea, axis.baseline, rows.IsRescaled()}, style.lineThickness,
+                              drawnScores, layout);
+        }
+        if (scores != nullptr)
+            *scores = std::move(drawnScores);
     }
     canvas.SelectPen(oldPen);
     if (record != nullptr) {

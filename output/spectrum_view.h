@@ -10,6 +10,10 @@
 
 #include <QPainter>
 
+#include <span>
+#include <string>
+#include <vector>
+
 namespace quorvel {
 
 // The on-screen stick spectrum, drawn from the rows in list order inside
@@ -30,14 +34,20 @@ namespace quorvel {
 // A measured overlay is drawn in grey behind the peaks, or mirrored in the
 // frame's lower part below the m/z labels (the axes then keep to the upper
 // part), with each ion's score above its base peak; the scores drawn go to scores.
-// A profile run's traces are drawn under the peaks, inside the axes.
+// A profile run's traces are drawn under the peaks, inside the axes, and
+// labels keep off them. A fine or profile run's caption goes last, in the
+// label font, at the first place clear of every label, line and curve (and of
+// the dialog's note while rows are rescaled), from the top line down and from
+// the intensity axis rightwards; left out where none is free.
 ScreenAxis PaintSpectrum(QPainter& painter, const SpectrumRect& rcSpectrum, const CResultTable& rows,
                          const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {},
                          const MeasuredOverlay* overlay = nullptr, std::vector<ScoreLabel>* scores = nullptr,
-                         DrawingLayout* record = nullptr, std::span<const ProfileTrace> traces = {});
+                         DrawingLayout* record = nullptr, std::span<const ProfileTrace> traces = {},
+                         const std::string& caption = {});
 ScreenAxis PaintSpectrum(CGdiCanvas& canvas, const SpectrumRect& rcSpectrum, const CResultTable& rows,
                          const SpectrumStyle& style, SpectrumScales& scales, const SpectrumFocus& focus = {},
                          const MeasuredOverlay* overlay = nullptr, std::vector<ScoreLabel>* scores = nullptr,
-                         DrawingLayout* record = nullptr, std::span<const ProfileTrace> traces = {});
+                         DrawingLayout* record = nullptr, std::span<const ProfileTrace> traces = {},
+                         const std::string& caption = {});
 
 } // namespace quorvel

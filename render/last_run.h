@@ -3,6 +3,7 @@
 #include "chem/high_resolution_run.h"
 #include "chem/model.h"
 #include "chem/result_table.h"
+#include "output/high_resolution_caption.h"
 #include "output/high_resolution_rows.h"
 #include "output/measured_overlay.h"
 #include "output/profile_trace.h"
@@ -22,18 +23,21 @@ struct LastRun {
     std::vector<std::string> modelLines;     // the model list box lines: the list print's header
     std::vector<ProfileTrace> traces;        // a profile run's curves, one per ion
     std::optional<MeasuredOverlay> measured; // --measured: drawn with the peaks
+    std::string caption;                     // a fine or profile run's mode and table; empty for unit
 
     static LastRun Of(const CModel& model)
     {
-        return {model.m_listResults, model.m_strTypedFormula, model.m_strFormula, model.m_listModel, {}, std::nullopt};
+        return {
+            model.m_listResults, model.m_strTypedFormula, model.m_strFormula, model.m_listModel, {}, std::nullopt, {}};
     }
 
     // A fine run's peaks or a profile run's centroids and curves, as the dialog shows them.
-    static LastRun Of(const HighResolutionResult& result, PatternMode mode)
+    static LastRun Of(const HighResolutionResult& result, const HighResolutionSettings& settings)
     {
-        HighResolutionView view = ViewHighResolution(result, mode);
-        return {std::move(view.rows),       result.typedFormula,    result.plainFormula,
-                std::move(view.modelLines), std::move(view.traces), std::nullopt};
+        HighResolutionView view = ViewHighResolution(result, settings.mode);
+        return {std::move(view.rows),           result.typedFormula,    result.plainFormula,
+                std::move(view.modelLines),     std::move(view.traces), std::nullopt,
+                HighResolutionCaption(settings)};
     }
 };
 

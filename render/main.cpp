@@ -90,7 +90,7 @@ int main(int argc, char** argv)
         options, request.text ? cli::TextOutput::kWritten : cli::TextOutput::kDiscarded,
         [&last](const CModel& model) { last = render::LastRun::Of(model); },
         [&last, &options](const HighResolutionResult& result) {
-            last = render::LastRun::Of(result, options.highResolution->settings.mode);
+            last = render::LastRun::Of(result, options.highResolution->settings);
         });
     if (status == cli::kFileErrorStatus)
         return status; // said why; an unfinished batch draws nothing

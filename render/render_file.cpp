@@ -32,7 +32,8 @@ ModelDrawing Drawing(const LastRun& run, const SpectrumStyle& style)
             kShownSpectrumLeft,
             false,
             run.measured ? &*run.measured : nullptr,
-            run.traces};
+            run.traces,
+            run.caption};
 }
 
 // Keeps a print's temporary file and folder named for the interrupt handlers.

@@ -175,6 +175,37 @@ private slots:
         QCOMPARE(copied->data(QStringLiteral("image/svg+xml")), rendered);
     }
 
+    // The spectrum and its copy name the run's mode, resolution and table; a unit run names none.
+    void spectrumNamesTheRunsMode_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("unit") << "ResolutionMode=unit"
+                              << "";
+        QTest::newRow("profile, fticr 30000@400")
+            << "ResolutionMode=profile\nResolvingPower=30000\nResolutionMz=400\nInstrument=fticr"
+            << "Profile, R = 30,000 @ m/z 400 (FT-ICR), current isotopes";
+        QTest::newRow("fine, classic, 0.9999, no electron")
+            << "ResolutionMode=fine\nFineCoverage=0.9999\nIsotopeTable=classic\nHighResElectronMass=0"
+            << "Fine structure, 99.99 % coverage, classic isotopes, electron mass not corrected";
+    }
+
+    void spectrumNamesTheRunsMode()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QString, caption);
+        WriteIni("[QUORVEL]\n" + settings.toStdString() + "\n");
+        CTestModelDlg dlg;
+        CalculateGlucose(dlg);
+        QCOMPARE(QString::fromStdString(dlg.HighResolutionCaptionShown()), caption);
+        Click(dlg, model_id::kCopySpectrum);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied && copied->hasFormat(QStringLiteral("image/svg+xml")));
+        const QByteArray svg = copied->data(QStringLiteral("image/svg+xml"));
+        QCOMPARE(svg.contains("isotopes"), !caption.isEmpty());
+        QVERIFY(svg.contains(caption.toUtf8()));
+    }
+
     void aFineStructureTooLargeSaysSoAndListsNothing()
     {
         WriteIni("[QUORVEL]\nResolutionMode=fine\n");

@@ -674,3 +674,31 @@ TEST_F(RenderProcess, AHighResolutionErrorDrawsNothing)
     EXPECT_TRUE(Contains(r.err, "High Resolution Error")) << r.err;
     EXPECT_FALSE(fs::exists(picture));
 }
+
+TEST_F(RenderProcess, HighResolutionPrintsNameTheirModeAndTable)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::string caption; // empty: no caption line at all
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{"--mode", "profile"}, "Profile, R = 100,000 @ m/z 200 (Orbitrap), current isotopes"},
+        {{"--mode", "profile", "--resolution", "10000@400", "--instrument", "fticr", "--isotopes", "classic"},
+         "Profile, R = 10,000 @ m/z 400 (FT-ICR), classic isotopes"},
+        {{"--mode", "fine", "--coverage", "0.99", "--no-electron-mass"},
+         "Fine structure, 99 % coverage, current isotopes, electron mass not corrected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const fs::path pdf = dir / "model.pdf";
+        const Result r = Render(With(With(kGlucose, c.options), {"--print-model", pdf.string()}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string text = PdfText(pdf);
+        ASSERT_TRUE(Contains(text, "Formula : ")) << text;
+        if (c.caption.empty())
+            EXPECT_FALSE(Contains(text, "isotopes")) << text;
+        else
+            EXPECT_TRUE(Contains(text, c.caption)) << text;
+    }
+}
