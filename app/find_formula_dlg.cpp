@@ -187,7 +187,10 @@ void CFindFormulaDlg::CreateTable()
         header->setSortIndicatorShown(column >= 0);
         m_pSorted->sort(column, order);
     });
-    m_pTable->setToolTip(QStringLiteral("Double-click a candidate, or press Enter on it, to calculate its pattern"));
+    m_pTable->setToolTip(
+        QStringLiteral("Double-click a candidate, or press Enter on it, to calculate its pattern in the main window\n"
+                       "as the ion found here: this adduct, charge and polarity, with the electron's mass\n"
+                       "(Electron Mass Correction is switched on there), so its m/z is the one listed here"));
     connect(m_pTable, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { UseCandidate(index.row()); });
     m_pTable->installEventFilter(this);

@@ -31,14 +31,15 @@ class CFinderSearch;
 // ranges and rules, the neutral formulas that fit (chem/formula_finder.h),
 // searched off the window's thread, in a table sorted by a header click.
 // With a measured spectrum the candidates are ranked by isotope fit and the
-// Score column is filled. A double click or Enter on a candidate hands its
-// formula to the main window; the finder stays open for the next one. The
+// Score column is filled. A double click or Enter on a candidate hands it,
+// with the ion it was found as, to the main window; the finder stays open for the next one. The
 // fields are kept in the settings file (section FindFormula) at each Find.
 class CFindFormulaDlg : public QDialog {
     Q_OBJECT
 public:
-    // Told the formula of the candidate chosen: "C8H10N4O2".
-    using FormulaChosen = std::function<void(const std::string& formula)>;
+    // Told the candidate chosen (C8H10N4O2 at m/z 195.087652) and the request
+    // it was found with: its adduct (H+), charge (1), Other atoms and electron mass.
+    using FormulaChosen = std::function<void(const FormulaCandidate& candidate, const FinderRequest& request)>;
 
     // measured: the spectrum to score against, or null; it must stay until
     // replaced by SetMeasured or the dialog goes.
@@ -104,6 +105,7 @@ private:
     CCandidateTableModel* m_pCandidates = nullptr;
     QSortFilterProxyModel* m_pSorted = nullptr;
     int m_nMaxCandidates = kDefaultMaxCandidates; // of the search under way
+    FinderRequest m_searched;                     // of the search under way, or of the list shown
 };
 
 } // namespace quorvel

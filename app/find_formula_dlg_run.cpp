@@ -66,6 +66,7 @@ void CFindFormulaDlg::OnFind()
     if (m_measured != nullptr)
         peaks = spectra::MeasuredPeaks(*m_measured);
     m_nMaxCandidates = request.maxCandidates;
+    m_searched = request;
     m_pCandidates->SetCandidates({}, false);
     m_pSearch->Start(request, std::move(peaks));
     ShowSearching(true);
@@ -92,7 +93,7 @@ void CFindFormulaDlg::UseCandidate(int row)
 {
     if (row < 0 || row >= m_pSorted->rowCount() || !m_chosen)
         return;
-    m_chosen(Candidates().Candidate(CandidateRow(row)).formula);
+    m_chosen(Candidates().Candidate(CandidateRow(row)), m_searched);
 }
 
 void CFindFormulaDlg::reject()

@@ -40,6 +40,8 @@ namespace quorvel {
 
 class CFindFormulaDlg;
 class CRunProgress;
+struct FinderRequest;
+struct FormulaCandidate;
 class CSortListCtrl;
 
 namespace spectra {
@@ -94,7 +96,8 @@ public:
     void SavePicture();
     void ExportTable();
     // Context menu: opens the formula finder (model_dlg_find.cpp); a candidate
-    // chosen there goes into the formula box and is calculated.
+    // chosen there goes into the formula box and is calculated as the finder's
+    // ion (its polarity, adduct and charge, the electron mass counted).
     void OnFindFormula();
     // The finder once opened, else null.
     CFindFormulaDlg* FindFormulaDlg() const { return m_pFindFormula; }
@@ -263,7 +266,7 @@ private:
     void CreateFindFormulaAction();
     // The measured spectrum the finder scores its candidates against; null while none is open.
     const spectra::Spectrum* MeasuredForFinder() const;
-    void UseFoundFormula(const std::string& formula);
+    void UseFoundFormula(const FormulaCandidate& candidate, const FinderRequest& request);
     // The measured spectrum's actions, menu items and tooltips (model_dlg_measured.cpp).
     void CreateMeasuredActions();
     void AddMeasuredMenuItems(QMenu& menu);

@@ -58,22 +58,22 @@ void ResolveAdduct(const FinderRequest& request, IonTarget& target)
     target.adductMass = CompositionMass(target.adductAtoms);
 }
 
-void ResolveTolerance(const FinderRequest& request, IonTarget& target)
+// The window's half width in m/z, once the tolerance is checked.
+double ToleranceMz(const FinderRequest& request)
 {
     const bool ppm = request.toleranceUnit == ToleranceUnit::kPpm;
     const std::string unit = ppm ? " ppm" : " mDa";
     if (!(request.tolerance > 0.0) || !std::isfinite(request.tolerance))
         throw FinderError("tolerance must be a number above 0" + unit + ", not " + Number(request.tolerance));
-    target.tolerance = request.tolerance;
-    target.toleranceUnit = request.toleranceUnit;
-    target.toleranceMz = ppm ? request.tolerance * 1e-6 * request.mz : request.tolerance * 1e-3;
-    const double asPpm = target.toleranceMz / request.mz * 1e6;
+    const double toleranceMz = ppm ? request.tolerance * 1e-6 * request.mz : request.tolerance * 1e-3;
+    const double asPpm = toleranceMz / request.mz * 1e6;
     if (asPpm > kMaxTolerancePpm) {
         const std::string asked = ppm ? "tolerance " + Number(request.tolerance) + " ppm"
                                       : "tolerance " + Number(request.tolerance) + " mDa is " + Number(asPpm) +
                                             " ppm of m/z " + Number(request.mz) + ", which";
         throw FinderError(asked + " is above the limit of " + Number(kMaxTolerancePpm) + " ppm");
     }
+    return toleranceMz;
 }
 
 } // namespace
@@ -86,7 +86,9 @@ IonTarget ResolveTarget(const FinderRequest& request)
     target.charge = request.charge;
     target.electronMass = request.electronMass ? kElectronMass : 0.0;
     ResolveAdduct(request, target);
-    ResolveTolerance(request, target);
+    target.tolerance = request.tolerance;
+    target.toleranceUnit = request.toleranceUnit;
+    target.toleranceMz = ToleranceMz(request);
     const double neutral = NeutralMass(target, request.mz);
     const std::string ion = "m/z " + Number(request.mz) + " at charge " + std::to_string(request.charge) +
                             (request.adduct.empty() ? "" : " with " + request.adduct);
@@ -96,6 +98,11 @@ IonTarget ResolveTarget(const FinderRequest& request)
         throw FinderError(ion + " gives a neutral mass of " + Number(neutral) + " u, above the limit of " +
                           Number(kMaxNeutralMass) + " u");
     return target;
+}
+
+void CheckTolerance(const FinderRequest& request)
+{
+    ToleranceMz(request);
 }
 
 double NeutralMass(const IonTarget& target, double mz)

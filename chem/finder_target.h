@@ -27,6 +27,12 @@ struct IonTarget {
 // kMaxTolerancePpm (mDa counted in ppm of m/z), and an M not above 0 or above kMaxNeutralMass.
 IonTarget ResolveTarget(const FinderRequest& request);
 
+// The request's tolerance alone, as ResolveTarget checks it against the m/z:
+// throws FinderError for 0 ppm ("tolerance must be a number above 0 ppm, not
+// 0") or 300 mDa at m/z 195.1 (1538 ppm, above kMaxTolerancePpm). Every front
+// end checks here, so each says the same.
+void CheckTolerance(const FinderRequest& request);
+
 // M of an m/z: [M+H]+ at 195.087652 -> 194.080376 (caffeine).
 double NeutralMass(const IonTarget& target, double mz);
 

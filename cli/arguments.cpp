@@ -227,7 +227,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
     app.set_version_flag("--version", quorvel::VersionLine(extension.program), "Print the version and exit");
     AddCommonOptions(app, options, words);
     FindWords findWords;
-    MeasuredWords measuredWords;
+    MeasuredWords ownMeasuredWords;
+    MeasuredWords& measuredWords = extension.measuredOverlay ? *extension.measuredOverlay : ownMeasuredWords;
     if (extension.findFormulas) {
         AddFindOptions(app, findWords);
         AddMeasuredOptions(app, measuredWords);
@@ -259,10 +260,15 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, const Argument
 
     // --find with --measured ranks the candidates by the spectrum.
     const bool findFirst = extension.findFormulas && app.count("--find") > 0;
-    const bool measured = !findFirst && extension.findFormulas && MeasuredAsked(app);
-    const bool find = !measured && extension.findFormulas && FindAsked(app);
+    const bool measuredAsked = !findFirst && extension.findFormulas && MeasuredAsked(app);
+    // An overlay is no mode of its own: the FORMULAs run as without it.
+    const bool overlay = measuredAsked && extension.measuredOverlay;
+    const bool measured = measuredAsked && !overlay;
+    const bool find = !measuredAsked && extension.findFormulas && FindAsked(app);
     std::string error;
-    if (measured)
+    if (overlay)
+        error = FindOnlyWordsError(app);
+    else if (measured)
         error = ApplyMeasuredMode(app, words, measuredWords, options);
     else if (find)
         error = ApplyFindMode(app, words, findWords, measuredWords, options);

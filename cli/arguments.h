@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,8 +74,14 @@ struct ArgumentsExtension {
     std::vector<std::string> valueOptions;
     std::function<void(CLI::App&)> add;
     std::function<std::string(const CLI::App&)> check;
-    // Whether --find and its options are offered (quorvel-cli's own line only).
+    // Whether --find and its options are offered, with --measured and its
+    // spectrum choice (quorvel-cli, and quorvel-render, which draws the top candidate).
     bool findFormulas = false;
+    // With findFormulas: where --measured and its spectrum choice are read
+    // when the extension reads them itself without --find (quorvel-render
+    // draws that spectrum with the FORMULAs' peaks); null: quorvel-cli's
+    // --measured, which matches the ions and writes the match.
+    std::shared_ptr<MeasuredWords> measuredOverlay;
     // Whether --mode fine|profile and their options are offered without --find
     // (quorvel-render, whose pictures draw them); --find offers them too.
     bool highResolution = false;

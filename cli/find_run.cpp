@@ -68,20 +68,17 @@ void RankAgainst(const ChosenSpectrum& spectrum, const FindOptions& find, FindSe
 FindOutcome SearchLine(const CliOptions& options, const FindLine& line, const ChosenSpectrum* spectrum)
 {
     FindOutcome outcome;
-    outcome.search.mzText = line.mzText;
-    outcome.search.request = options.find->request;
     const std::string place =
         line.lineNumber == 0 ? std::string()
                              : "line " + std::to_string(line.lineNumber) + " of " +
                                    (options.fromFile == "-" ? std::string("standard input") : options.fromFile) + ": ";
-    if (!ReadMz(line.mzText, outcome.search.request.mz)) {
+    double mz = 0;
+    if (!ReadMz(line.mzText, mz)) {
         outcome.error = options.program + ": " + place + "m/z must be a number, not \"" + line.mzText + "\"\n";
         return outcome;
     }
     try {
-        outcome.search.result = FindFormulas(outcome.search.request);
-        if (spectrum != nullptr)
-            RankAgainst(*spectrum, *options.find, outcome.search);
+        outcome.search = SearchMz(*options.find, line.mzText, mz, spectrum);
     } catch (const FinderError& e) {
         outcome.error = options.program + ": " + place + e.what() + "\n";
     }
@@ -178,6 +175,18 @@ bool ReadLines(CLineReader& reader, std::vector<FindLine>& lines, std::size_t co
 }
 
 } // namespace
+
+FindSearch SearchMz(const FindOptions& find, const std::string& mzText, double mz, const ChosenSpectrum* spectrum)
+{
+    FindSearch search;
+    search.mzText = mzText;
+    search.request = find.request;
+    search.request.mz = mz;
+    search.result = FindFormulas(search.request);
+    if (spectrum != nullptr)
+        RankAgainst(*spectrum, find, search);
+    return search;
+}
 
 int RunFindLines(const CliOptions& options, std::ostream& out, std::ostream& err)
 {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "cli/arguments.h"
+#include "cli/find_output.h"
 
 #include <iosfwd>
+#include <string>
 
 namespace quorvel::cli {
 
@@ -12,6 +14,11 @@ namespace quorvel::cli {
 // search was cut by a limit, 2 for an m/z or request that cannot be searched
 // or an input that cannot be read (the lines before it are written).
 int RunFindLines(const CliOptions& options, std::ostream& out, std::ostream& err);
+
+// One m/z searched with find's request: 195.087652 ("195.087652" as typed)
+// lists C8H10N4O2 first. With spectrum the candidates are ranked by their
+// isotope fit to it, less those the pattern filter drops. Throws FinderError.
+FindSearch SearchMz(const FindOptions& find, const std::string& mzText, double mz, const ChosenSpectrum* spectrum);
 
 // The same into standard output or the -o file: the exit status.
 int RunFind(const CliOptions& options);

@@ -94,10 +94,9 @@ std::string ApplyMeasuredWords(const CLI::App& app, const MeasuredWords& words, 
 {
     if (app.count("--measured") == 0)
         return "--scan, --index, --id, --rt and --best-scan are read only with --measured FILE";
-    for (const char* name : kFindOnlyOptions) {
-        if (app.count(name) > 0)
-            return std::string(name) + " is read only with --find, not with --measured";
-    }
+    std::string error = FindOnlyWordsError(app);
+    if (!error.empty())
+        return error;
     MeasuredOptions options;
     options.file = words.file;
     if (options.file.empty())
@@ -115,10 +114,19 @@ std::string ApplyMeasuredWords(const CLI::App& app, const MeasuredWords& words, 
             return "--tolerance: write a number and ppm, Da or mDa, as 5ppm or 0.01Da, not \"" + text + "\"";
         options.tolerance = *tolerance;
     }
-    std::string error = ApplyChoice(app, words, options);
+    error = ApplyChoice(app, words, options);
     if (!error.empty())
         return error;
     measured = std::move(options);
+    return {};
+}
+
+std::string FindOnlyWordsError(const CLI::App& app)
+{
+    for (const char* name : kFindOnlyOptions) {
+        if (app.count(name) > 0)
+            return std::string(name) + " is read only with --find, not with --measured";
+    }
     return {};
 }
 

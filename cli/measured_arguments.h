@@ -64,6 +64,10 @@ bool MeasuredAsked(const CLI::App& app);
 std::string ApplyMeasuredWords(const CLI::App& app, const MeasuredWords& words, const std::string& format,
                                std::optional<MeasuredOptions>& measured);
 
+// The first option that only --find reads, as an error of a --measured line
+// without --find: "--adduct is read only with --find, not with --measured"; or empty.
+std::string FindOnlyWordsError(const CLI::App& app);
+
 // Reads the one spectrum choice of the line (--scan, --index, --id, --rt,
 // --best-scan) into options; the usage error, or empty.
 std::string ApplySpectrumChoice(const CLI::App& app, const MeasuredWords& words, MeasuredOptions& options);

@@ -126,15 +126,20 @@ std::string Adduct(const py::handle& value, int charge)
     return name;
 }
 
+// The tolerance checked as --tolerance and the finder's field check it, with
+// their message after the argument's name: tolerance_ppm=0 -> "tolerance_ppm:
+// tolerance must be a number above 0 ppm, not 0". Needs request.mz.
 void ReadTolerance(const py::handle& ppm, const py::handle& mda, FinderRequest& request)
 {
     const bool inMda = !mda.is_none();
     const char* name = inMda ? "tolerance_mda" : "tolerance_ppm";
     request.tolerance = Number(name, inMda ? mda : ppm);
     request.toleranceUnit = inMda ? ToleranceUnit::kMilliDalton : ToleranceUnit::kPpm;
-    if (!(request.tolerance > 0) || (!inMda && request.tolerance > kMaxTolerancePpm))
-        throw py::value_error(std::string(name) + ": must be above 0 and at most 1000 ppm, not " +
-                              py::repr(inMda ? mda : ppm).cast<std::string>());
+    try {
+        CheckTolerance(request);
+    } catch (const FinderError& e) {
+        throw py::value_error(std::string(name) + ": " + e.what());
+    }
 }
 
 FinderRequest ReadRequest(const py::handle& mz, const py::handle& charge, const py::handle& adduct,

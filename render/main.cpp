@@ -2,6 +2,7 @@
 #include "render/render_file.h"
 #include "render/render_request.h"
 #include "render/run_overlay.h"
+#include "render/top_candidate.h"
 #include "render/write_file.h"
 
 #include "cli/arguments.h"
@@ -69,6 +70,27 @@ bool WriteRendered(const RenderRequest& request, const render::LastRun& run, int
     return true;
 }
 
+// --mirrored, or the desktop's choice in the settings file.
+bool DrawnMirrored(const RenderRequest& request)
+{
+    const CProfile profile;
+    return request.mirrored || profile.GetProfileInt(settings::kSection, kMeasuredMirrored, 0) != 0;
+}
+
+// --find: the top candidate's run, with the spectrum it was ranked against.
+int DrawTopCandidate(const RenderRequest& request, const cli::CliOptions& options, int argc, char** argv)
+{
+    render::TopCandidate top = render::RunTopCandidate(options, request, std::cerr);
+    if (!top.run)
+        return top.status;
+    if (top.spectrum && request.kind != RenderRequest::Kind::kPrintTable)
+        top.run->measured =
+            render::ChosenOverlay(*top.run, *top.spectrum, options.find->spectrum->tolerance, DrawnMirrored(request));
+    if (!WriteRendered(request, *top.run, argc, argv))
+        return cli::kFileErrorStatus;
+    return top.status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,8 +106,10 @@ int main(int argc, char** argv)
     }
 
     // The text goes where quorvel-cli puts it, when asked for; the runs are drawn after the last one.
-    std::optional<render::LastRun> last;
     const cli::CliOptions& options = *parsed.options;
+    if (options.find)
+        return DrawTopCandidate(request, options, argc, argv);
+    std::optional<render::LastRun> last;
     const int status = cli::RunCommandLine(
         options, request.text ? cli::TextOutput::kWritten : cli::TextOutput::kDiscarded,
         [&last](const CModel& model) { last = render::LastRun::Of(model); },
@@ -104,11 +128,7 @@ int main(int argc, char** argv)
     }
     if (request.measured) {
         try {
-            // --mirrored, or the desktop's choice in the settings file.
-            const CProfile profile;
-            const bool mirrored =
-                request.mirrored || profile.GetProfileInt(settings::kSection, kMeasuredMirrored, 0) != 0;
-            last->measured = render::RunOverlay(*last, *request.measured, mirrored);
+            last->measured = render::RunOverlay(*last, *request.measured, DrawnMirrored(request));
         } catch (const spectra::SpectrumReadError& e) {
             std::cerr << kProgram << ": " << e.what() << "\n";
             return cli::kFileErrorStatus;

@@ -44,9 +44,18 @@ bool ReadSize(std::string_view text, int& width, int& height)
 }
 
 // The measured spectrum's options into request; the usage error, or empty.
-std::string ApplyMeasured(const CLI::App& app, const cli::MeasuredWords& words, const std::string& toleranceText,
-                          bool mirrored, RenderRequest& request)
+std::string ApplyMeasured(const CLI::App& app, const cli::MeasuredWords& words, bool mirrored, RenderRequest& request)
 {
+    if (app.count("--find") > 0) {
+        // The finder's own reading took --measured and --tolerance.
+        if (app.count("--from") > 0)
+            return "--find draws the top candidate of one m/z: --from is read only with FORMULAs "
+                   "(quorvel-cli --find --from FILE lists many)";
+        if (mirrored && app.count("--measured") == 0)
+            return "--mirrored is read only with --measured FILE";
+        request.mirrored = mirrored;
+        return {};
+    }
     if (!cli::MeasuredAsked(app)) {
         if (app.count("--tolerance") > 0 || mirrored)
             return "--tolerance and --mirrored are read only with --measured FILE";
@@ -61,6 +70,7 @@ std::string ApplyMeasured(const CLI::App& app, const cli::MeasuredWords& words, 
     if (options.file.empty())
         return "--measured: no file given";
     if (app.count("--tolerance") > 0) {
+        const std::string toleranceText = app.get_option("--tolerance")->as<std::string>();
         const std::optional<spectra::MassTolerance> tolerance = spectra::ParseMassTolerance(toleranceText);
         if (!tolerance)
             return "--tolerance: write a number and ppm, Da or mDa, as 5ppm or 0.01Da, not \"" + toleranceText + "\"";
@@ -74,6 +84,27 @@ std::string ApplyMeasured(const CLI::App& app, const cli::MeasuredWords& words, 
     return {};
 }
 
+// The finder's and the measured spectrum's options as this program reads them.
+void DescribeFindAndMeasured(CLI::App& app)
+{
+    app.get_option("--find")->description(
+        "Find the neutral formulas M whose ion lies at m/z MZ, as quorvel-cli --find does\n"
+        "(--charge is then one whole number, default 1, its sign or --negative the polarity),\n"
+        "and draw the top candidate's pattern (the least error, or with --measured the best\n"
+        "score) as that ion: its adduct, charge and polarity, the electron mass counted. Standard\n"
+        "error names it and the count of candidates; exit status 1 when none fits (nothing is\n"
+        "written) or when --max or the search limit cut the list. --format tsv or json, -o\n"
+        "and --each write the candidates as quorvel-cli --find does");
+    app.get_option("--measured")
+        ->description("Draw a measured spectrum of FILE (mzML, MGF or a two-column peak list; gzip too)\n"
+                      "with the peaks, each ion matched and scored within --tolerance, with --picture or\n"
+                      "--print-model; with --find the candidates are first ranked by their isotope fit to it");
+    app.get_option("--tolerance")
+        ->description("With --measured: how far a measured peak may lie from a calculated one, NUMBERppm,\n"
+                      "NUMBERDa or NUMBERmDa (default 5ppm); with --find: the finder's, NUMBERppm or\n"
+                      "NUMBERmDa (default 5ppm, at most 1000ppm), the measured peaks matched within it too");
+}
+
 } // namespace
 
 cli::ArgumentsExtension RenderArguments(RenderRequest& request)
@@ -84,7 +115,6 @@ cli::ArgumentsExtension RenderArguments(RenderRequest& request)
         std::string printTable;
         std::string size;
         cli::MeasuredWords measured;
-        std::string tolerance;
         bool mirrored = false;
     };
     auto given = std::make_shared<Given>();
@@ -93,10 +123,13 @@ cli::ArgumentsExtension RenderArguments(RenderRequest& request)
     extension.program = "quorvel-render";
     extension.about = "Draws the spectrum or prints the list of the last run into FILE, as the dialog's\n"
                       "Copy Spec, Print Model and Print Table do, without a display. The text output is\n"
-                      "written too when --format, --output or --each is given.";
+                      "written too when --format, --output or --each is given. With --find MZ the run is\n"
+                      "the top candidate's, calculated as the finder's ion.";
     extension.valueOptions = {"--picture", "--size",  "--print-model", "--print-table", "--measured",
-                              "--scan",    "--index", "--id",          "--rt",          "--tolerance"};
+                              "--scan",    "--index", "--id",          "--rt",          "--pattern-filter"};
     extension.highResolution = true;
+    extension.findFormulas = true;
+    extension.measuredOverlay = std::shared_ptr<cli::MeasuredWords>(given, &given->measured);
     extension.add = [given](CLI::App& app) {
         app.add_option("--picture", given->picture,
                        "Write the spectrum picture that Copy Spec copies to FILE, SVG or PNG by its extension");
@@ -108,9 +141,7 @@ cli::ArgumentsExtension RenderArguments(RenderRequest& request)
         app.add_option("--print-table", given->printTable,
                        "Print the result list as Print Table does, to FILE as PDF on A4, with the print\n"
                        "options of the settings file");
-        cli::AddMeasuredOptions(app, given->measured);
-        app.add_option("--tolerance", given->tolerance,
-                       "With --measured: how far a measured peak may lie from a calculated one (default 5ppm)");
+        DescribeFindAndMeasured(app);
         app.add_flag("--mirrored", given->mirrored,
                      "With --measured: the measured spectrum below the axis instead of behind the peaks");
     };
@@ -143,7 +174,7 @@ cli::ArgumentsExtension RenderArguments(RenderRequest& request)
                        std::to_string(kMaxPictureSide);
         }
         request.text = app.count("--format") + app.count("--output") + app.count("--each") > 0;
-        return ApplyMeasured(app, given->measured, given->tolerance, given->mirrored, request);
+        return ApplyMeasured(app, given->measured, given->mirrored, request);
     };
     return extension;
 }

@@ -10,11 +10,10 @@ _quorvel_cli()
     local file_options="--from|-o|--output|--measured"
     options+=" --measured --scan --index --id --rt --best-scan --tolerance"
     options+=" --mode --resolution --instrument --coverage --isotopes --no-electron-mass"
+    options+=" --find --adduct --elements --rules --max --pattern-filter"
     if [[ ${words[0]##*/} == quorvel-render ]]; then
         options+=" --picture --size --print-model --print-table --mirrored"
         file_options+="|--picture|--print-model|--print-table"
-    else
-        options+=" --find --adduct --elements --rules --max --pattern-filter"
     fi
 
     # Every word after -- is a formula.
@@ -33,7 +32,8 @@ _quorvel_cli()
         --format)
             local formats="report model tsv json"
             [[ ${words[0]##*/} == quorvel-render ]] || formats+=" profile"
-            [[ " ${words[*]} " == *" --measured "* ]] && formats="match json"
+            # quorvel-render draws --measured; its text output stays the calculation's.
+            [[ ${words[0]##*/} != quorvel-render && " ${words[*]} " == *" --measured "* ]] && formats="match json"
             [[ " ${words[*]} " == *" --find "* ]] && formats="tsv json"
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return

@@ -1,5 +1,7 @@
 """quorvel.find_formulas: neutral formulas for a measured m/z."""
 import concurrent.futures
+import os
+import subprocess
 
 import pytest
 
@@ -87,6 +89,28 @@ def test_to_pandas_columns():
 def test_bad_arguments_raise_naming_them(args, options, error, named):
     with pytest.raises(error, match=named):
         quorvel.find_formulas(*args, **options)
+
+
+# A tolerance the finder refuses is refused in the words quorvel-cli --find
+# and the desktop's finder use (the command line's after its "quorvel-cli: ").
+@pytest.mark.parametrize("mz, options, typed", [
+    (195.1, {"tolerance_ppm": 0}, "0ppm"),
+    (195.1, {"tolerance_ppm": -2.5}, "-2.5ppm"),
+    (195.1, {"tolerance_ppm": 1001}, "1001ppm"),
+    (195.1, {"tolerance_mda": 0}, "0mDa"),
+    # 300 mDa at m/z 195.1 is 1537.7 ppm of it.
+    (195.1, {"tolerance_mda": 300}, "300mDa"),
+])
+def test_a_refused_tolerance_reads_as_the_command_line_says_it(mz, options, typed):
+    cli = os.environ.get("QUORVEL_CLI", "quorvel-cli")
+    done = subprocess.run([cli, "--find", repr(mz), "--tolerance", typed], capture_output=True, check=False)
+    assert done.returncode == 2
+    said = done.stderr.decode().strip()
+    assert said.startswith("quorvel-cli: tolerance ")
+    name = next(iter(options))
+    with pytest.raises(ValueError) as raised:
+        quorvel.find_formulas(mz, **options)
+    assert str(raised.value) == name + ": " + said[len("quorvel-cli: "):]
 
 
 def test_options_are_keyword_only():

@@ -298,9 +298,11 @@ private slots:
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(Edit(main, model_id::kFormula)->text(), QStringLiteral("C8H10N4O2"));
-        // [M+H]+ from neutral atoms, as the main table shows it: 194.080376 + 1.007825.
+        // [M+H]+ with the electron taken off, as the finder lists it: 194.080376 + 1.007825 - 0.000549.
         QCOMPARE(AdductRunOrder(main.Rows()), QStringList({"C8H10N4O2+H"}));
-        QCOMPARE(QString::fromStdString(main.Rows().GetItemText(0, 1)).trimmed(), QStringLiteral("195.088201"));
+        QVERIFY(main.ElectronMassAction()->isChecked());
+        QVERIFY(std::abs(main.Rows().Mz(0) - Cell(*finder, row, CCandidateTableModel::kIonMz).toDouble()) <= 1e-6);
+        QCOMPARE(QString::fromStdString(main.Rows().GetItemText(0, 1)).trimmed(), QStringLiteral("195.087652"));
         QVERIFY(finder->isVisible());
 
         // Enter on another candidate calculates that one.
@@ -313,6 +315,42 @@ private slots:
         QCOMPARE(AdductRunOrder(main.Rows()), QStringList({otherFormula + "+H"}));
         QVERIFY(!finder->Searching()); // Enter did not press Find
         QVERIFY(main.calls.empty());
+    }
+
+    // The main window's polarity, adducts, charges and electron mass give way
+    // to the finder's ion. Caffeine [M-2H]2- by hand, with H 1.007825032 and
+    // the electron 0.000548580: (194.08037552 - 2.01565006 + 0.00109716) / 2.
+    void theChosenIonSetsPolarityAdductAndChargeInTheMainWindow()
+    {
+        CTestModelDlg main;
+        main.Open();
+        Button(main, model_id::kPositive)->setChecked(true);
+        Button(main, model_id::kHplus)->setChecked(true);
+        Button(main, model_id::kNaplus)->setChecked(true);
+        Edit(main, model_id::kChargeTo)->setText(QStringLiteral("3"));
+        QVERIFY(!main.ElectronMassAction()->isChecked());
+        main.OnFindFormula();
+        CFindFormulaDlg* finder = main.FindFormulaDlg();
+        TypeNumber(*finder, "charge", -2);
+        QCOMPARE(Field<QComboBox>(*finder, "adduct")->currentText(), QStringLiteral("-H"));
+        Search(*finder, QStringLiteral("96.032911"), QStringLiteral("3"));
+        const int row = RowOf(*finder, QStringLiteral("C8H10N4O2"));
+        QVERIFY(row >= 0);
+        // Fields changed after the search do not change the ion of its list.
+        TypeNumber(*finder, "charge", 1);
+        finder->UseCandidate(row);
+
+        QVERIFY(Button(main, model_id::kNegative)->isChecked());
+        QVERIFY(!Button(main, model_id::kHplus)->isChecked() && !Button(main, model_id::kNaplus)->isChecked());
+        QCOMPARE(Edit(main, model_id::kChargeFrom)->text(), QStringLiteral("2"));
+        QCOMPARE(Edit(main, model_id::kChargeTo)->text(), QStringLiteral("2"));
+        QVERIFY(main.ElectronMassAction()->isChecked());
+        QCOMPARE(main.GetProfileInt(settings::kSection, settings::kElectronMassCorrection, 0), 1);
+        QCOMPARE(AdductRunOrder(main.Rows()), QStringList({"C8H10N4O2-2H"}));
+        const double mz = main.Rows().Mz(0);
+        QVERIFY2(std::abs(mz - Cell(*finder, row, CCandidateTableModel::kIonMz).toDouble()) <= 1e-6,
+                 qPrintable(QString::number(mz, 'f', 7)));
+        QVERIFY(std::abs(mz - 96.0329113) <= 1e-6);
     }
 
     void theContextMenuOpensTheFinderOnce()

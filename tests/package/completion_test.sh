@@ -64,6 +64,8 @@ expect "--best-scan" quorvel-cli --measured run.mzML --best
 expect "" quorvel-cli --measured run.mzML --rt ""
 expect "json tsv" quorvel-cli --find 609.2807 --format ""
 expect "json tsv" quorvel-cli --find 609.2807 --measured run.mzML --format ""
+expect "json tsv" quorvel-render --find 609.2807 --measured run.mzML --format ""
+expect "json model report tsv" quorvel-render --measured run.mzML --format ""
 expect "" quorvel-cli --find 609.2807 --measured run.mzML --pattern-filter ""
 expect "--pattern-filter" quorvel-cli --find 609.2807 --patt
 
