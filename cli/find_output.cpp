@@ -10,11 +10,7 @@
 
 namespace quorvel::cli {
 
-namespace {
-
-// Fixed decimals: Number(194.0803762, 6) -> "194.080376"; no sign on a
-// value that rounds to zero: Number(-0.0001, 3) -> "0.000".
-std::string Number(double value, int decimals)
+std::string FinderNumber(double value, int decimals)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -22,6 +18,8 @@ std::string Number(double value, int decimals)
         return text + 1;
     return text;
 }
+
+namespace {
 
 const char* StopName(SearchStop stop)
 {
@@ -88,11 +86,12 @@ std::string FindTsvRows(const FindSearch& search, bool withTarget)
     for (const FormulaCandidate& candidate : search.result.candidates) {
         if (withTarget)
             rows += search.mzText + "\t";
-        rows += candidate.formula + "\t" + Number(candidate.neutralMass, 6) + "\t" + Number(candidate.mz, 6) + "\t" +
-                Number(candidate.errorPpm, 3) + "\t" + Number(candidate.errorMilliDalton, 4) + "\t" +
-                Number(candidate.rdbe, 1) + "\t" + RuleKeys(candidate.passed);
+        rows += candidate.formula + "\t" + FinderNumber(candidate.neutralMass, 6) + "\t" +
+                FinderNumber(candidate.mz, 6) + "\t" + FinderNumber(candidate.errorPpm, 3) + "\t" +
+                FinderNumber(candidate.errorMilliDalton, 4) + "\t" + FinderNumber(candidate.rdbe, 1) + "\t" +
+                RuleKeys(candidate.passed);
         if (search.spectrum != nullptr)
-            rows += "\t" + Number(candidate.score, 3) + "\t" + Number(candidate.cosine, 5);
+            rows += "\t" + FinderNumber(candidate.score, 3) + "\t" + FinderNumber(candidate.cosine, 5);
         rows += "\n";
     }
     return rows;

@@ -20,6 +20,10 @@ struct FindSearch {
     std::size_t dropped = 0;                  // by the pattern filter
 };
 
+// A number as the finder's outputs write it, fixed decimals without the sign
+// of a value that rounds to zero: (194.0803762, 6) -> "194.080376", (-0.0001, 3) -> "0.000".
+std::string FinderNumber(double value, int decimals);
+
 // The TSV header line: "formula\tneutral_mass\tmz\terror_ppm\terror_mda\trdbe\trules\n",
 // with a "target_mz" column first when withTarget and "score\tcosine" last when withScore.
 std::string FindTsvHeader(bool withTarget, bool withScore = false);

@@ -21,16 +21,6 @@ namespace quorvel::render {
 
 namespace {
 
-// Fixed decimals, as quorvel-cli --find writes them: no sign on a value that rounds to zero.
-std::string Fixed(double value, int decimals)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    if (text[0] == '-' && std::string_view(text + 1).find_first_not_of("0.") == std::string_view::npos)
-        return text + 1;
-    return text;
-}
-
 // The candidates into standard output or -o, as quorvel-cli --find writes one m/z's.
 int WriteCandidates(const cli::CliOptions& options, const cli::FindSearch& search)
 {
@@ -51,10 +41,10 @@ std::string DrawnText(const cli::FindSearch& search)
 {
     const FormulaCandidate& first = search.result.candidates.front();
     const std::size_t count = search.result.candidates.size();
-    std::string text = "drew " + first.formula + " as " + IonName(search.request) + " at m/z " + Fixed(first.mz, 6) +
-                       ", " + Fixed(first.errorPpm, 3) + " ppm";
+    std::string text = "drew " + first.formula + " as " + IonName(search.request) + " at m/z " +
+                       cli::FinderNumber(first.mz, 6) + ", " + cli::FinderNumber(first.errorPpm, 3) + " ppm";
     if (search.spectrum != nullptr)
-        text += ", score " + Fixed(first.score, 3);
+        text += ", score " + cli::FinderNumber(first.score, 3);
     return text + ", the first of " + std::to_string(count) + (count == 1 ? " candidate" : " candidates");
 }
 

@@ -6,6 +6,7 @@ import subprocess
 import pytest
 
 import quorvel
+from nominal_sums import nominal_sums
 
 # Caffeine C8H10N4O2 with C 12, H 1.007825032, N 14.003074, O 15.9949146 and
 # the electron 0.000548579909 u:
@@ -176,24 +177,9 @@ ELECTRON = 0.000548579909065
 
 
 def stand_in_sticks(counts):
-    groups = {0: (1.0, 0.0)}  # nominal offset -> (probability, probability x mass)
-    for symbol, count in counts.items():
-        light = ISOTOPES[symbol][0][0]
-        for _ in range(count):
-            grown = {}
-            for offset, (p, pm) in groups.items():
-                for mass, share in ISOTOPES[symbol]:
-                    step = offset + round(mass - light)
-                    q, qm = grown.get(step, (0.0, 0.0))
-                    grown[step] = (q + p * share, qm + (pm + p * mass) * share)
-            groups = grown
     moves = [(0.8, 0.05), (-0.6, -0.05), (1.0, -0.04)]
-    sticks = []
-    for offset in sorted(groups)[:3]:
-        p, pm = groups[offset]
-        ppm, share = moves[offset]
-        sticks.append(((pm / p - ELECTRON) * (1 + ppm * 1e-6), p * 1e6 * (1 + share)))
-    return sticks
+    return [((mass - ELECTRON) * (1 + ppm * 1e-6), p * 1e6 * (1 + share))
+            for (p, mass), (ppm, share) in zip(nominal_sums(counts, ISOTOPES), moves)]
 
 
 @pytest.fixture

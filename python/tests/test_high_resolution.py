@@ -11,6 +11,7 @@ import numpy as np
 import pytest
 
 import quorvel
+from nominal_sums import nominal_sums
 
 CLI = os.environ.get("QUORVEL_CLI", "quorvel-cli")
 ELECTRON = 0.000548579909065
@@ -185,28 +186,12 @@ def isospec_table(symbols):
     return table
 
 
-# A plain convolution of the isotopes, one stick per nominal mass at its
-# probability-weighted mean: [(mass, percent of the highest)].
-def nominal_groups(counts, isotopes):
-    groups = {0: (1.0, 0.0)}  # nominal offset -> (probability, probability x mass)
-    for symbol, count in counts.items():
-        light = isotopes[symbol][0][0]
-        for _ in range(count):
-            grown = {}
-            for offset, (p, pm) in groups.items():
-                for mass, share in isotopes[symbol]:
-                    step = offset + round(mass - light)
-                    q, qm = grown.get(step, (0.0, 0.0))
-                    grown[step] = (q + p * share, qm + (pm + p * mass) * share)
-            groups = grown
-    highest = max(p for p, _ in groups.values())
-    return [(pm / p, p / highest * 100) for _, (p, pm) in sorted(groups.items()) if p / highest > 1e-5]
-
-
 def test_the_unit_mode_reads_the_table_chosen():
     r = quorvel.calculate("C8H10N4O2", adducts=["H+"], isotopes="current")
     assert isinstance(r, quorvel.Result) and r.isotopes == "current"
-    expected = nominal_groups({"C": 8, "H": 11, "N": 4, "O": 2}, isospec_table({"C", "H", "N", "O"}))
+    sums = nominal_sums({"C": 8, "H": 11, "N": 4, "O": 2}, isospec_table({"C", "H", "N", "O"}))
+    highest = max(p for p, _ in sums)
+    expected = [(mass, p / highest * 100) for p, mass in sums if p / highest > 1e-5]
     shown = [(mz, i) for mz, i in zip(r.mz, r.intensity) if i >= 1e-3]
     assert len(shown) == len(expected)
     for (mz, intensity), (mass, share) in zip(shown, expected):

@@ -38,14 +38,10 @@ protected:
         return quorvel::testing::RunCommand(quorvel::testing::ShellQuoted(QUORVEL_CLI_PATH), args, dir);
     }
 
-    // Writes the ion's stand-in peak list to peaks.txt; the measured M's m/z as typed.
+    // The ion's stand-in sticks in peaks.txt; the measured M's m/z as typed.
     std::string WriteStandIn(const std::string& ion)
     {
-        const std::vector<quorvel::testing::StandInPeak> sticks = quorvel::testing::StandInSpectrum(ion);
-        quorvel::testing::WriteFile(dir / "peaks.txt", quorvel::testing::PeakListText(sticks));
-        char mz[32];
-        std::snprintf(mz, sizeof mz, "%.6f", sticks.front().mz);
-        return mz;
+        return quorvel::testing::WriteStandInPeakList(dir / "peaks.txt", ion);
     }
 
     // A file of the test's folder, as a word of the command line.

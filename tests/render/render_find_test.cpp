@@ -78,11 +78,7 @@ protected:
     // The ion's stand-in sticks in peaks.txt; the measured M's m/z as typed.
     std::string WriteStandIn(const std::string& ion)
     {
-        const std::vector<quorvel::testing::StandInPeak> sticks = quorvel::testing::StandInSpectrum(ion);
-        quorvel::testing::WriteFile(dir / "peaks.txt", quorvel::testing::PeakListText(sticks));
-        char mz[32];
-        std::snprintf(mz, sizeof mz, "%.6f", sticks.front().mz);
-        return mz;
+        return quorvel::testing::WriteStandInPeakList(dir / "peaks.txt", ion);
     }
 
     std::string In(const std::string& name) const { return (dir / name).string(); }

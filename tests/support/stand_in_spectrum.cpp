@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <stdexcept>
 
 namespace quorvel::testing {
 
@@ -57,6 +59,18 @@ std::string PeakListText(const std::vector<StandInPeak>& peaks)
         text += line;
     }
     return text;
+}
+
+std::string WriteStandInPeakList(const std::filesystem::path& file, const std::string& ionFormula)
+{
+    const std::vector<StandInPeak> sticks = StandInSpectrum(ionFormula);
+    std::ofstream out(file, std::ios::binary);
+    out << PeakListText(sticks);
+    if (!out.flush())
+        throw std::runtime_error("cannot write '" + file.string() + "'");
+    char mz[32];
+    std::snprintf(mz, sizeof mz, "%.6f", sticks.front().mz);
+    return mz;
 }
 
 } // namespace quorvel::testing

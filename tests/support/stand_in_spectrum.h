@@ -3,6 +3,7 @@
 // A measured spectrum's stand-in for the finder's tests: an ion's isotope
 // pattern from IsoSpec with its own element table (not ours), one stick per
 // nominal mass, slightly perturbed.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,9 @@ std::vector<StandInPeak> StandInSpectrum(const std::string& ionFormula,
 
 // The sticks as a two-column peak list, one "mz<TAB>intensity" a line.
 std::string PeakListText(const std::vector<StandInPeak>& peaks);
+
+// Writes the ion's stand-in sticks (kSlightPerturbation) to `file` as a peak
+// list; the measured M's m/z as a user types it, 6 decimals: "195.087808".
+std::string WriteStandInPeakList(const std::filesystem::path& file, const std::string& ionFormula);
 
 } // namespace quorvel::testing
