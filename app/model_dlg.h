@@ -133,7 +133,7 @@ public:
     const std::vector<quorvel::ProfileTrace>& ProfileTraces() const { return m_profileTraces; }
     // What the spectrum says when a fine or profile step left no rows (cancelled, over the table's limit); else empty.
     const QString& HighResolutionNoteText() const { return m_highResolutionNote; }
-    // The line naming a fine or profile run's mode and table on the spectrum; empty in the unit mode.
+    // The line naming the run's mode and table on the spectrum; empty for a classic unit run.
     const std::string& HighResolutionCaptionShown() const { return m_highResCaption; }
     // What a spectrum drawing takes from the dialog, as it stands now.
     quorvel::SpectrumStyle SpectrumStyleNow() const;
@@ -309,7 +309,7 @@ private:
     quorvel::ResolutionChoice m_resolution;
     std::vector<quorvel::ProfileTrace> m_profileTraces;
     QString m_highResolutionNote;
-    std::string m_highResCaption; // names the mode, resolution and table of the rows shown; empty for unit
+    std::string m_highResCaption; // names the mode, resolution and table of the rows shown; empty for classic unit
     QAction* m_pActionResolution = nullptr;
 };
 

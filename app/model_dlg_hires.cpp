@@ -50,8 +50,10 @@ void CModelDlg::ShowHighResolution()
     m_highResolutionNote.clear();
     m_highResCaption.clear();
     const HighResolutionSettings& settings = m_resolution.settings;
-    if (settings.mode == PatternMode::kUnit)
+    if (settings.mode == PatternMode::kUnit) {
+        m_highResCaption = UnitResolutionCaption(m_request.isotopes);
         return;
+    }
     // A run cancelled in its unit part has nothing to refine; its unit rows are not what was asked for.
     if (Model().m_bCancelled) {
         m_calculator.ReplaceRows({});

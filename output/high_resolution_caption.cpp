@@ -47,6 +47,13 @@ const char* InstrumentTitle(Analyzer analyzer)
 
 } // namespace
 
+std::string UnitResolutionCaption(IsotopeTable isotopes)
+{
+    if (isotopes == IsotopeTable::kClassic)
+        return {};
+    return std::string("Unit resolution, ") + IsotopeTableName(isotopes) + " isotopes";
+}
+
 std::string HighResolutionCaption(const HighResolutionSettings& settings)
 {
     std::string text;

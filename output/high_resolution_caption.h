@@ -13,4 +13,8 @@ namespace quorvel {
 // electron mass it ends ", electron mass not corrected".
 std::string HighResolutionCaption(const HighResolutionSettings& settings);
 
+// The line a unit-resolution spectrum carries when it was not calculated with
+// the classic table: "Unit resolution, current isotopes"; empty for classic.
+std::string UnitResolutionCaption(IsotopeTable isotopes);
+
 } // namespace quorvel

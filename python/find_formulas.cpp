@@ -279,7 +279,7 @@ py::object ToPandas(const FormulaCandidates& found)
 }
 
 const char* kFindDoc =
-    R"(find_formulas(mz, *, charge=1, adduct=None, tolerance_ppm=5, tolerance_mda=None, elements="C H N O P S", rules="all", max_candidates=10000, spectrum=None, pattern_filter=None)
+    R"(find_formulas(mz, *, charge=1, adduct=None, tolerance_ppm=5, tolerance_mda=None, elements="C H N O P S", rules="all", max_candidates=10000, spectrum=None, pattern_filter=None, isotopes="current")
 --
 
 The neutral formulas M whose ion lies within the tolerance of the measured
@@ -291,7 +291,8 @@ counts, senior, rdbe, rdbe-integer, nitrogen, ratios; "all" or "none") and the
 most candidates listed. With a spectrum (read_spectrum) each candidate's
 ion pattern is matched with it and the candidates, gaining score and cosine,
 are ranked by score; pattern_filter (percentage points) then drops those whose
-M+1 or M+2, in % of M, differ more from the measured. The search releases the GIL; Ctrl-C stops it with
+M+1 or M+2, in % of M, differ more from the measured; the patterns are those of
+the isotopes table ("current", or "classic"). The search releases the GIL; Ctrl-C stops it with
 KeyboardInterrupt. A value of the wrong type raises TypeError, a wrong value
 ValueError, both naming the argument.
 
@@ -334,8 +335,12 @@ score; dropped: how many the pattern filter dropped; truncated: True when a limi
         "find_formulas",
         [](const py::object& mz, const py::object& charge, const py::object& adduct, const py::object& ppm,
            const py::object& mda, const py::object& elements, const py::object& rules, const py::object& maxCandidates,
-           const py::object& spectrum, const py::object& patternFilter) {
-            const FinderRequest request = ReadRequest(mz, charge, adduct, ppm, mda, elements, rules, maxCandidates);
+           const py::object& spectrum, const py::object& patternFilter, const std::string& isotopes) {
+            FinderRequest request = ReadRequest(mz, charge, adduct, ppm, mda, elements, rules, maxCandidates);
+            const std::optional<IsotopeTable> table = ReadIsotopeTable(isotopes);
+            if (!table)
+                throw py::value_error("isotopes: choose 'classic' or 'current'; got \"" + isotopes + "\"");
+            request.isotopes = *table;
             std::optional<spectra::PeakList> sticks;
             if (!spectrum.is_none())
                 sticks = SticksOf(spectrum);
@@ -347,7 +352,7 @@ score; dropped: how many the pattern filter dropped; truncated: True when a limi
         py::arg("mz"), py::kw_only(), py::arg("charge") = 1, py::arg("adduct") = py::none(),
         py::arg("tolerance_ppm") = 5, py::arg("tolerance_mda") = py::none(), py::arg("elements") = "C H N O P S",
         py::arg("rules") = "all", py::arg("max_candidates") = kDefaultMaxCandidates, py::arg("spectrum") = py::none(),
-        py::arg("pattern_filter") = py::none(), kFindDoc);
+        py::arg("pattern_filter") = py::none(), py::arg("isotopes") = "current", kFindDoc);
 }
 
 } // namespace quorvel::python

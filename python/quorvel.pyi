@@ -168,6 +168,7 @@ def find_formulas(
     max_candidates: int = 10000,
     spectrum: Spectrum | None = None,
     pattern_filter: float | None = None,
+    isotopes: str = "current",
 ) -> FormulaCandidates:
     """Neutral formulas for a measured m/z: find_formulas(195.087652, tolerance_ppm=3)."""
 

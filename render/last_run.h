@@ -23,12 +23,17 @@ struct LastRun {
     std::vector<std::string> modelLines;     // the model list box lines: the list print's header
     std::vector<ProfileTrace> traces;        // a profile run's curves, one per ion
     std::optional<MeasuredOverlay> measured; // --measured: drawn with the peaks
-    std::string caption;                     // a fine or profile run's mode and table; empty for unit
+    std::string caption;                     // the run's mode and table; empty for a classic unit run
 
     static LastRun Of(const CModel& model)
     {
-        return {
-            model.m_listResults, model.m_strTypedFormula, model.m_strFormula, model.m_listModel, {}, std::nullopt, {}};
+        return {model.m_listResults,
+                model.m_strTypedFormula,
+                model.m_strFormula,
+                model.m_listModel,
+                {},
+                std::nullopt,
+                UnitResolutionCaption(model.m_isotopeTable)};
     }
 
     // A fine run's peaks or a profile run's centroids and curves, as the dialog shows them.

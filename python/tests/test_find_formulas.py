@@ -204,6 +204,20 @@ def test_a_spectrum_ranks_by_isotope_score(caffeine_spectrum):
     assert ranked.dropped == 0
 
 
+def test_the_isotope_table_chooses_the_scored_patterns(caffeine_spectrum):
+    # Caffeine's M+1 is 9.9 % of M with the classic 13C (1.108 %) and 9.6 % with the current.
+    mz, spectrum = caffeine_spectrum
+    scores = {}
+    for table in ("current", "classic"):
+        ranked = quorvel.find_formulas(mz, spectrum=spectrum, isotopes=table)
+        scores[table] = {c[0]: c[7] for c in ranked.candidates}
+    assert scores["current"].keys() == scores["classic"].keys()
+    assert scores["current"]["C8H10N4O2"] != scores["classic"]["C8H10N4O2"]
+    assert scores["current"] == {c[0]: c[7] for c in quorvel.find_formulas(mz, spectrum=spectrum).candidates}
+    with pytest.raises(ValueError, match="isotopes: choose 'classic' or 'current'"):
+        quorvel.find_formulas(mz, isotopes="iupac")
+
+
 def test_the_pattern_filter_drops_a_disagreeing_m2(caffeine_spectrum):
     # C8H18OS2's two S give an M+2 near 9 % of M against caffeine's 0.6 %.
     mz, spectrum = caffeine_spectrum

@@ -175,13 +175,16 @@ private slots:
         QCOMPARE(copied->data(QStringLiteral("image/svg+xml")), rendered);
     }
 
-    // The spectrum and its copy name the run's mode, resolution and table; a unit run names none.
+    // The spectrum and its copy name the run's mode, resolution and table; a
+    // unit run names its table only when it is not the classic one.
     void spectrumNamesTheRunsMode_data()
     {
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("caption");
         QTest::newRow("unit") << "ResolutionMode=unit"
                               << "";
+        QTest::newRow("unit, current") << "ResolutionMode=unit\nUnitIsotopeTable=current"
+                                       << "Unit resolution, current isotopes";
         QTest::newRow("profile, fticr 30000@400")
             << "ResolutionMode=profile\nResolvingPower=30000\nResolutionMz=400\nInstrument=fticr"
             << "Profile, R = 30,000 @ m/z 400 (FT-ICR), current isotopes";

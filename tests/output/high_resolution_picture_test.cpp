@@ -243,6 +243,9 @@ void HighResolutionPictureTest::captionNamesModeAndTable()
     QFETCH(HighResolutionSettings, settings);
     QFETCH(QString, caption);
     QCOMPARE(QString::fromStdString(HighResolutionCaption(settings)), caption);
+    // A unit run names its table only when it is not the classic one.
+    QCOMPARE(UnitResolutionCaption(IsotopeTable::kClassic), std::string());
+    QCOMPARE(UnitResolutionCaption(IsotopeTable::kCurrent), std::string("Unit resolution, current isotopes"));
 }
 
 void HighResolutionPictureTest::pageLabelsKeepOffTheCurve()

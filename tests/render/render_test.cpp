@@ -683,6 +683,8 @@ TEST_F(RenderProcess, HighResolutionPrintsNameTheirModeAndTable)
     };
     const std::vector<Case> cases = {
         {{}, ""},
+        {{"--isotopes", "classic"}, ""},
+        {{"--isotopes", "current"}, "Unit resolution, current isotopes"},
         {{"--mode", "profile"}, "Profile, R = 100,000 @ m/z 200 (Orbitrap), current isotopes"},
         {{"--mode", "profile", "--resolution", "10000@400", "--instrument", "fticr", "--isotopes", "classic"},
          "Profile, R = 10,000 @ m/z 400 (FT-ICR), classic isotopes"},
