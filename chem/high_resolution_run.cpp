@@ -18,6 +18,8 @@ void CheckSettings(const HighResolutionSettings& settings)
         throw std::invalid_argument(problem);
     if (!(settings.coverage > 0.0 && settings.coverage < 1.0))
         throw std::invalid_argument("the coverage must lie between 0 and 1 (0.999)");
+    if (!(settings.relativeThreshold >= 0.0 && settings.relativeThreshold <= 1.0))
+        throw std::invalid_argument("the threshold must lie above 0 and at most 1 (1e-4)");
     if (settings.maxFinePeaks == 0 || settings.maxTotalFinePeaks == 0)
         throw std::invalid_argument("the peak limits must be at least 1");
 }
@@ -29,8 +31,10 @@ std::string TotalLimitMessage(const std::string& label, std::size_t own, std::si
     const std::string count = own == listed
                                   ? "the fine structure has " + std::to_string(listed)
                                   : "with the ions before it the run's fine structures have " + std::to_string(listed);
-    return label + ": " + count + " peaks for a coverage of " + std::to_string(settings.coverage) + ", more than the " +
-           std::to_string(settings.maxTotalFinePeaks) +
+    const std::string goal = settings.relativeThreshold > 0.0
+                                 ? "above a threshold of " + std::to_string(settings.relativeThreshold)
+                                 : "for a coverage of " + std::to_string(settings.coverage);
+    return label + ": " + count + " peaks " + goal + ", more than the " + std::to_string(settings.maxTotalFinePeaks) +
            " a run may list; calculate the profile spectrum instead, which needs no list of isotopologues";
 }
 
@@ -39,6 +43,7 @@ void RunFine(HighResolutionResult& result, const HighResolutionSettings& setting
     FineStructureOptions options;
     options.table = settings.isotopes;
     options.coverage = settings.coverage;
+    options.relativeThreshold = settings.relativeThreshold;
     options.maxPeaks = settings.maxFinePeaks;
     options.electronMass = settings.electronMass;
     HighResolutionProgress progress{0, result.ions.size(), 0};

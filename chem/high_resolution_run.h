@@ -33,6 +33,9 @@ struct HighResolutionSettings {
     // The share of probability a fine structure covers (profile: not read; its
     // own error bound chooses).
     double coverage = 0.999;
+    // Fine: when above 0, every peak of at least this fraction of the ion's
+    // most probable one instead (1e-4), and coverage is not read.
+    double relativeThreshold = 0.0;
     IsotopeTable isotopes = IsotopeTable::kCurrent;
     // m/z corrected for the ion's electrons: 0.55 mDa is visible at these
     // resolving powers.

@@ -11,9 +11,10 @@ namespace quorvel::cli {
 
 namespace {
 
-constexpr const char* kValueOptionNames[] = {"--mode", "--resolution", "--instrument", "--coverage", "--isotopes"};
-constexpr const char* kOptionNames[] = {"--mode",     "--resolution", "--instrument",
-                                        "--coverage", "--isotopes",   "--no-electron-mass"};
+constexpr const char* kValueOptionNames[] = {"--mode",     "--resolution", "--instrument",
+                                             "--coverage", "--threshold",  "--isotopes"};
+constexpr const char* kOptionNames[] = {"--mode",      "--resolution", "--instrument",      "--coverage",
+                                        "--threshold", "--isotopes",   "--no-electron-mass"};
 
 // A whole text as a positive finite number: "1e5", "0.999"; false for "", "5x", "nan".
 bool ReadPositive(const std::string& text, double& value)
@@ -57,7 +58,7 @@ std::string ReadTableWord(const CLI::App& app, const HighResolutionWords& words,
 // fine or profile run reads, or empty.
 std::string ReadUnitWords(const CLI::App& app, const HighResolutionWords& words, IsotopeTable& table)
 {
-    for (const char* name : {"--resolution", "--instrument", "--coverage", "--no-electron-mass"}) {
+    for (const char* name : {"--resolution", "--instrument", "--coverage", "--threshold", "--no-electron-mass"}) {
         if (app.count(name) > 0)
             return std::string(name) + ": only --mode fine or profile reads it";
     }
@@ -78,6 +79,10 @@ std::string CheckModeWords(const CLI::App& app, PatternMode mode)
                ": only --mode profile reads it";
     if (mode == PatternMode::kProfile && app.count("--coverage") > 0)
         return "--coverage: only --mode fine reads it (a profile keeps its own error bound, 1e-3 of its apex)";
+    if (mode == PatternMode::kProfile && app.count("--threshold") > 0)
+        return "--threshold: only --mode fine reads it (a profile keeps its own error bound, 1e-3 of its apex)";
+    if (app.count("--coverage") > 0 && app.count("--threshold") > 0)
+        return "--threshold: give --coverage or --threshold, not both";
     return {};
 }
 
@@ -95,6 +100,9 @@ std::string ReadSettings(const CLI::App& app, const HighResolutionWords& words, 
     }
     if (app.count("--coverage") > 0 && !(ReadPositive(words.coverage, settings.coverage) && settings.coverage < 1.0))
         return "--coverage: a probability between 0 and 1 (0.999)";
+    if (app.count("--threshold") > 0 &&
+        !(ReadPositive(words.threshold, settings.relativeThreshold) && settings.relativeThreshold <= 1.0))
+        return "--threshold: a share of the ion's highest peak, above 0 and at most 1 (1e-4)";
     settings.electronMass = !words.noElectronMass;
     return ReadTableWord(app, words, settings.isotopes);
 }
@@ -152,6 +160,9 @@ void AddHighResolutionOptions(CLI::App& app, HighResolutionWords& words, std::ve
                    "Profile: orbitrap (R falls as (m/z)^-1/2), fticr ((m/z)^-1) or tof (constant);\n"
                    "default orbitrap");
     app.add_option("--coverage", words.coverage, "Fine: the share of probability the peaks cover (default 0.999)");
+    app.add_option("--threshold", words.threshold,
+                   "Fine: instead of a coverage, every peak of at least this share of the ion's\n"
+                   "highest (1e-4)");
     app.add_option("--isotopes", words.isotopes,
                    "classic | current: isotope masses and abundances (default classic for unit,\n"
                    "current for fine, profile and the finder's scored patterns: IUPAC abundances and\n"

@@ -29,6 +29,7 @@ struct HighResolutionWords {
     std::string resolution;
     std::string instrument;
     std::string coverage;
+    std::string threshold;
     std::string isotopes;
     bool noElectronMass = false;
 };

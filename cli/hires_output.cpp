@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 
 namespace quorvel::cli {
 
@@ -47,11 +48,20 @@ std::string Field(std::string text)
     return text;
 }
 
+// Six significant digits, whatever the locale: 1e-4 -> "0.0001", 2.5e-7 -> "2.5e-07".
+std::string ThresholdText(double threshold)
+{
+    char text[32];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, threshold, std::chars_format::general, 6);
+    return std::string(text, end.ptr);
+}
+
 std::string Settings(const HighResolutionSettings& settings)
 {
     std::string text = std::string("Mode : ") + PatternModeName(settings.mode);
     if (settings.mode == PatternMode::kFine) {
-        text += ", coverage " + FormatFixed(settings.coverage, 6);
+        text += settings.relativeThreshold > 0.0 ? ", threshold " + ThresholdText(settings.relativeThreshold)
+                                                 : ", coverage " + FormatFixed(settings.coverage, 6);
     } else {
         const ResolutionModel& r = settings.resolution;
         text += std::string(", ") + AnalyzerName(r.analyzer) + " R = " + FormatFixed(r.resolvingPower, 0) + " @ " +
@@ -98,7 +108,9 @@ std::string Json(const HighResolutionOptions& options, const HighResolutionResul
                                      {"mode", PatternModeName(s.mode)},
                                      {"isotopes", IsotopeTableName(s.isotopes)},
                                      {"electron_mass", s.electronMass}};
-    if (s.mode == PatternMode::kFine)
+    if (s.mode == PatternMode::kFine && s.relativeThreshold > 0.0)
+        object["threshold"] = s.relativeThreshold;
+    else if (s.mode == PatternMode::kFine)
         object["coverage"] = s.coverage;
     else
         object["resolution"] = {{"instrument", AnalyzerName(s.resolution.analyzer)},

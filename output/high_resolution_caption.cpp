@@ -61,7 +61,9 @@ std::string HighResolutionCaption(const HighResolutionSettings& settings)
     case PatternMode::kUnit:
         return text;
     case PatternMode::kFine:
-        text = "Fine structure, " + Short(settings.coverage * 100.0) + " % coverage";
+        text = settings.relativeThreshold > 0.0
+                   ? "Fine structure, peaks down to " + Short(settings.relativeThreshold * 100.0) + " % of the highest"
+                   : "Fine structure, " + Short(settings.coverage * 100.0) + " % coverage";
         break;
     case PatternMode::kProfile: {
         const ResolutionModel& r = settings.resolution;

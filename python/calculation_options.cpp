@@ -210,6 +210,16 @@ void SetCoverage(const py::handle& value, CallOptions& options)
     options.highResolution.coverage = coverage;
 }
 
+void SetThreshold(const py::handle& value, CallOptions& options)
+{
+    if (value.is_none())
+        return;
+    const double threshold = Positive("threshold", value);
+    if (!(threshold <= 1.0))
+        throw py::value_error("threshold: a share of the ion's highest peak, above 0 and at most 1, such as 1e-4");
+    options.highResolution.relativeThreshold = threshold;
+}
+
 void SetIsotopes(const py::handle& value, CallOptions& options)
 {
     if (!value.is_none() && !ReadIsotopeTable(Text("isotopes", value)))
@@ -259,6 +269,7 @@ const std::vector<KeywordOption> kKeywords = {
     {"resolution_mz", "200", "float", SetResolutionMz, false},
     {"instrument", "'orbitrap'", "str", SetInstrument, false},
     {"coverage", "0.999", "float", SetCoverage, false},
+    {"threshold", "None", "float | None", SetThreshold, false},
     {"isotopes", "None", "str | None", SetIsotopes, false},
 };
 
@@ -273,7 +284,7 @@ void ResolveMode(const py::kwargs& keywords, CallOptions& options)
         table = ReadIsotopeTable(options.isotopes.cast<std::string>());
     const auto given = [&keywords](const char* name) { return keywords.contains(name); };
     if (options.mode == PatternMode::kUnit) {
-        for (const char* name : {"resolution", "resolution_mz", "instrument", "coverage"}) {
+        for (const char* name : {"resolution", "resolution_mz", "instrument", "coverage", "threshold"}) {
             if (given(name))
                 throw py::value_error(std::string(name) + ": only mode='fine' or 'profile' reads it");
         }
@@ -292,8 +303,14 @@ void ResolveMode(const py::kwargs& keywords, CallOptions& options)
             if (given(name))
                 throw py::value_error(std::string(name) + ": only mode='profile' reads it");
         }
-    } else if (given("coverage")) {
-        throw py::value_error("coverage: only mode='fine' reads it (a profile keeps its own error bound)");
+        if (given("coverage") && given("threshold") && !keywords["threshold"].is_none())
+            throw py::value_error("threshold: give coverage or threshold, not both");
+    } else {
+        for (const char* name : {"coverage", "threshold"}) {
+            if (given(name))
+                throw py::value_error(std::string(name) +
+                                      ": only mode='fine' reads it (a profile keeps its own error bound)");
+        }
     }
     options.highResolution.mode = options.mode;
     options.highResolution.isotopes = table.value_or(DefaultIsotopes(options.mode));

@@ -50,7 +50,8 @@ py::tuple HighResolutionState(const HighResolutionCall& call)
         diagnostics.append(py::make_tuple(static_cast<int>(d.code), d.caption, d.text));
     const py::tuple settings =
         py::make_tuple(static_cast<int>(s.mode), static_cast<int>(s.isotopes), s.electronMass, s.coverage,
-                       static_cast<int>(s.resolution.analyzer), s.resolution.resolvingPower, s.resolution.referenceMz);
+                       static_cast<int>(s.resolution.analyzer), s.resolution.resolvingPower, s.resolution.referenceMz,
+                       s.relativeThreshold);
     return py::make_tuple(kStateVersion, settings, call.result.typedFormula, call.result.plainFormula, ions,
                           PairList(call.result.total), PairList(call.result.totalCentroids), diagnostics);
 }
@@ -94,6 +95,9 @@ HighResolutionCall HighResolutionFromState(const py::tuple& state)
     call.settings.electronMass = s[2].cast<bool>();
     call.settings.coverage = s[3].cast<double>();
     call.settings.resolution = {static_cast<Analyzer>(analyzer), s[5].cast<double>(), s[6].cast<double>()};
+    // Results pickled before the threshold existed have seven settings, and none.
+    if (s.size() > 7)
+        call.settings.relativeThreshold = s[7].cast<double>();
     call.result.typedFormula = state[2].cast<std::string>();
     call.result.plainFormula = state[3].cast<std::string>();
     call.result.isotopes = call.settings.isotopes;

@@ -397,7 +397,8 @@ H off per charge, so with -H a charge range below 1 raises ValueError rather
 than giving no rows. Formula errors are messages of the result.
 
 mode="fine" or "profile" (--mode) returns a HighResolutionResult instead: each
-ion's fine structure (coverage, default 0.999) or the profile an instrument of
+ion's fine structure (coverage, default 0.999, or threshold: every peak of at
+least that share of the ion's highest) or the profile an instrument of
 resolving power `resolution` at m/z `resolution_mz` records (instrument
 "orbitrap", "fticr" or "tof") with its centroids, and their sum as "total".
 isotopes is "classic" or "current" (None: current for these modes, classic for

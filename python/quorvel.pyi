@@ -104,6 +104,7 @@ def calculate(
     resolution_mz: float = 200,
     instrument: str = "orbitrap",
     coverage: float = 0.999,
+    threshold: float | None = None,
     isotopes: str | None = None,
 ) -> Result | HighResolutionResult:
     """One calculation run: calculate("C6H6", adducts=["H+"]).rows[0][1] == 79.054775."""
@@ -132,6 +133,7 @@ class Calculator:
         resolution_mz: float = 200,
         instrument: str = "orbitrap",
         coverage: float = 0.999,
+        threshold: float | None = None,
         isotopes: str | None = None,
     ) -> Result | HighResolutionResult: ...
 

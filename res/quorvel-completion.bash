@@ -9,7 +9,7 @@ _quorvel_cli()
         --keep --format --each --sort --electron-mass --strict --jobs -j --from -o --output -h --help --version"
     local file_options="--from|-o|--output|--measured"
     options+=" --measured --scan --index --id --rt --best-scan --tolerance"
-    options+=" --mode --resolution --instrument --coverage --isotopes --no-electron-mass"
+    options+=" --mode --resolution --instrument --coverage --threshold --isotopes --no-electron-mass"
     options+=" --find --adduct --elements --rules --max --pattern-filter"
     if [[ ${words[0]##*/} == quorvel-render ]]; then
         options+=" --picture --size --print-model --print-table --mirrored"
@@ -82,7 +82,7 @@ _quorvel_cli()
             return
             ;;
         --other | --charge | --limit | --size | --jobs | -j | --find | --tolerance | --elements | --max | --pattern-filter | \
-            --resolution | --coverage | --scan | --index | --id | --rt)
+            --resolution | --coverage | --threshold | --scan | --index | --id | --rt)
             return
             ;;
     esac

@@ -146,6 +146,11 @@ def test_total_profile_sums_the_ions():
     ({"resolution": 70000}, ValueError, "resolution: only mode='fine' or 'profile' reads it"),
     ({"mode": "fine", "instrument": "tof"}, ValueError, "instrument: only mode='profile' reads it"),
     ({"mode": "profile", "coverage": 0.99}, ValueError, "coverage: only mode='fine' reads it"),
+    ({"mode": "profile", "threshold": 1e-4}, ValueError, "threshold: only mode='fine' reads it"),
+    ({"threshold": 1e-4}, ValueError, "threshold: only mode='fine' or 'profile' reads it"),
+    ({"mode": "fine", "threshold": 0}, ValueError, "threshold: expected a positive number"),
+    ({"mode": "fine", "threshold": 2}, ValueError, "threshold: a share of the ion's highest peak"),
+    ({"mode": "fine", "coverage": 0.99, "threshold": 1e-4}, ValueError, "threshold: give coverage or threshold"),
     ({"mode": "fine", "sort": "mz"}, ValueError, "sort: sorts unit-resolution rows"),
     ({"mode": "profile", "limit": 0.01}, ValueError, "limit: prunes the unit-resolution pattern"),
 ])
@@ -184,6 +189,21 @@ def isospec_table(symbols):
         if names[i].decode() in symbols:
             table.setdefault(names[i].decode(), []).append((masses[i], shares[i]))
     return table
+
+
+def test_a_threshold_lists_what_the_command_line_lists():
+    r = quorvel.calculate("C8H10N4O2", adducts=["H+"], mode="fine", threshold=1e-4)
+    cli = subprocess.run([os.environ.get("QUORVEL_CLI", "quorvel-cli"), "--mode", "fine", "--threshold", "1e-4",
+                          "--positive", "--adducts", "H+", "--format", "tsv", "C8H10N4O2"],
+                         capture_output=True, check=True, text=True).stdout.splitlines()
+    rows = [line.split("\t") for line in cli[1:]]  # after the header
+    mz, probability = r.peaks["C8H10N4O2+H"]
+    at_coverage = quorvel.calculate("C8H10N4O2", adducts=["H+"], mode="fine").peaks["C8H10N4O2+H"][0]
+    assert len(mz) == len(rows) > len(at_coverage)
+    for m, p, row in zip(mz, probability / probability.max() * 100, rows):
+        assert abs(m - float(row[3])) < 5e-10 and abs(p - float(row[4])) < 5e-7
+    back = pickle.loads(pickle.dumps(r))
+    assert len(back.peaks["C8H10N4O2+H"][0]) == len(mz)
 
 
 def test_the_unit_mode_reads_the_table_chosen():

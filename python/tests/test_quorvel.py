@@ -426,7 +426,8 @@ def test_exit_while_daemon_threads_calculate():
 
 
 OPTION_NAMES = ["positive", "adducts", "other", "charge", "limit", "dimer", "trimer", "electron_mass", "sort",
-                "strict", "mode", "resolution", "resolution_mz", "instrument", "coverage", "isotopes"]
+                "strict", "mode", "resolution", "resolution_mz", "instrument", "coverage", "threshold",
+                "isotopes"]
 
 
 def stub_function(tree, name, within=None):

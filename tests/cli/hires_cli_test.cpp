@@ -96,6 +96,12 @@ TEST_F(HiresCli, BadValuesAreUsageErrors)
         {{"--no-electron-mass", "C6H6"}, "--no-electron-mass: only --mode fine or profile reads it"},
         {{"--mode", "fine", "--resolution", "1000", "C6H6"}, "--resolution: only --mode profile reads it"},
         {{"--mode", "profile", "--coverage", "0.99", "C6H6"}, "--coverage: only --mode fine reads it"},
+        {{"--mode", "profile", "--threshold", "1e-4", "C6H6"}, "--threshold: only --mode fine reads it"},
+        {{"--threshold", "1e-4", "C6H6"}, "--threshold: only --mode fine or profile reads it"},
+        {{"--mode", "fine", "--threshold", "0", "C6H6"}, "--threshold: a share of the ion's highest peak"},
+        {{"--mode", "fine", "--threshold", "1.5", "C6H6"}, "--threshold: a share of the ion's highest peak"},
+        {{"--mode", "fine", "--coverage", "0.99", "--threshold", "1e-4", "C6H6"},
+         "--threshold: give --coverage or --threshold, not both"},
         {{"--mode", "fine", "--format", "profile", "C6H6"},
          "--format profile: the sampled profile needs --mode profile"},
         {{"--mode", "unit", "--format", "profile", "C6H6"},
@@ -199,9 +205,13 @@ TEST_F(HiresCli, UnitModeReadsTheCurrentTable)
 }
 
 // IsoSpec's fine structure with its own table: ion m/z and intensity over the highest.
-std::vector<TsvRow> IsoSpecRows(const std::string& label, const std::string& formula, int charge, bool electron)
+// With a threshold above 0, every isotopologue of at least that share of the most probable one.
+std::vector<TsvRow> IsoSpecRows(const std::string& label, const std::string& formula, int charge, bool electron,
+                                double threshold = 0.0)
 {
-    IsoSpec::FixedEnvelope fine = IsoSpec::FixedEnvelope::FromTotalProb(IsoSpec::Iso(formula), 0.999, true);
+    IsoSpec::FixedEnvelope fine = threshold > 0.0
+                                      ? IsoSpec::FixedEnvelope::FromThreshold(IsoSpec::Iso(formula), threshold, false)
+                                      : IsoSpec::FixedEnvelope::FromTotalProb(IsoSpec::Iso(formula), 0.999, true);
     const double highest = *std::max_element(fine.probs(), fine.probs() + fine.confs_no());
     std::vector<TsvRow> rows;
     for (std::size_t i = 0; i < fine.confs_no(); ++i) {
@@ -217,7 +227,8 @@ struct FineCase {
     std::vector<TsvRow> expected;
 };
 
-// Fine peaks in the usual columns, ion by ion, each sorted by m/z: m/z within
+// Fine peaks in the usual columns, ion by ion, each sorted by m/z (at the
+// default coverage, or every peak above a threshold): m/z within
 // 1e-9 relative, intensity within 1e-4 points (1e-6 of the base peak). Without
 // H+ a positive run has its molecular ion, as the unit run does.
 TEST_F(HiresCli, FinePeaksAreIsoSpecs)
@@ -234,6 +245,11 @@ TEST_F(HiresCli, FinePeaksAreIsoSpecs)
         {{"--positive", "--adducts", "Na+", "--charge", "2", "C8H10N4O2"},
          concat(IsoSpecRows("C8H10N4O2(+)2", "C8H10N4O2", 2, true),
                 IsoSpecRows("C8H10N4O2+(Na+)2", "C8H10N4O2Na2", 2, true))},
+        {{"--threshold", "1e-4", "--positive", "--adducts", "H+", "C8H10N4O2"},
+         IsoSpecRows("C8H10N4O2+H", "C8H11N4O2", 1, true, 1e-4)},
+        {{"--threshold", "0.01", "--negative", "--adducts", "Cl-", "C6H5Cl"},
+         concat(IsoSpecRows("C6H5Cl-", "C6H5Cl1", -1, true, 0.01),
+                IsoSpecRows("C6H5Cl+Cl-", "C6H5Cl2", -1, true, 0.01))},
     };
     for (const FineCase& c : cases) {
         std::vector<std::string> args = {"--mode", "fine", "--format", "tsv"};
@@ -278,6 +294,18 @@ TEST_F(HiresCli, OutputsNameTheIsotopeTable)
             EXPECT_FALSE(object["rows"].empty());
         }
     }
+}
+
+// A threshold run says so where a coverage run gives its coverage.
+TEST_F(HiresCli, ThresholdRunsNameTheirThreshold)
+{
+    const ProcessResult json = Run({"--mode", "fine", "--threshold", "1e-4", "--format", "json", "C6H6"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    const nlohmann::json object = nlohmann::json::parse(json.out);
+    EXPECT_EQ(object["threshold"], 1e-4);
+    EXPECT_FALSE(object.contains("coverage"));
+    const ProcessResult text = Run({"--mode", "fine", "--threshold", "1e-4", "--format", "model", "C6H6"});
+    EXPECT_NE(text.out.find("Mode : fine, threshold 0.0001\n"), std::string::npos) << text.out;
 }
 
 // --format profile: each ion's samples in rising m/z, then their sum as

@@ -236,6 +236,10 @@ void HighResolutionPictureTest::captionNamesModeAndTable_data()
         << "Fine structure, 99.99 % coverage, classic isotopes, electron mass not corrected";
     QTest::newRow("fine 0.5") << Settings(kFine, kTof, 1e5, 200, 0.5, kCurrent, true)
                               << "Fine structure, 50 % coverage, current isotopes";
+    HighResolutionSettings threshold = Settings(kFine, kOrbitrap, 1e5, 200, 0.999, kCurrent, true);
+    threshold.relativeThreshold = 1e-4;
+    QTest::newRow("fine to a threshold") << threshold
+                                         << "Fine structure, peaks down to 0.01 % of the highest, current isotopes";
 }
 
 void HighResolutionPictureTest::captionNamesModeAndTable()
